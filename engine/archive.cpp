@@ -1,0 +1,335 @@
+#include "archive.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <zlib.h>
+
+#include "old_archive.h"
+#include "pipeline.h"
+#include "plan.h"
+#include "zip32.h"
+#include "zip_writer.h"
+
+namespace zp {
+namespace {
+
+// Host system in the high byte of "version made by".
+constexpr uint16_t kHostUnix = 3 << 8;
+constexpr uint16_t kHostDos = 0 << 8;
+constexpr uint16_t kVersionDefault = 20;
+constexpr uint16_t kVersionZip64 = 45;
+
+EntryHeader HeaderFor(const PlannedEntry& entry, uint16_t method) {
+  EntryHeader h;
+  h.name = entry.entryName;
+  h.method = method;
+  h.dosTime = ZipWriter::DosTime(entry.info.mtime);
+  h.mtime = entry.info.mtime;
+  h.zip64 = !entry.isFolder && entry.info.size >= kZip64Limit;
+  uint16_t version = h.zip64 ? kVersionZip64 : kVersionDefault;
+  if (entry.info.unixMode != 0) {
+    h.madeBy = kHostUnix | version;
+    h.externalAttributes = (entry.info.unixMode << 16) | (entry.info.dosAttributes & 0xFF);
+  } else {
+    h.madeBy = kHostDos | version;
+    h.externalAttributes = entry.info.dosAttributes;
+  }
+  return h;
+}
+
+std::string Percent(uint64_t raw, uint64_t packed) {
+  if (raw == 0 || packed >= raw) return "0%";
+  return std::to_string((raw - packed) * 100 / raw) + "%";
+}
+
+// What goes into the new archive, in order: an entry of the old archive
+// copied as it is, or a planned entry made from its file.
+struct Step {
+  bool copyOld;
+  size_t index;        // into the old archive's entries, or the plan's
+  bool replaces;       // a planned entry that takes an old entry's place
+};
+
+class Writer {
+ public:
+  Writer(const ArchiveRequest& request, Reporter& reporter, const Plan& plan, OldArchive* old,
+         std::vector<Step> steps)
+      : request_(request), reporter_(reporter), plan_(plan), old_(old), steps_(std::move(steps)) {}
+
+  // Returns a ZpResult code; `error` explains a failure.
+  int Write(ArchiveSink& sink, std::string& error, int64_t& newest) {
+    std::vector<size_t> jobOf(plan_.entries.size(), SIZE_MAX);
+    for (const Step& s : steps_) {
+      if (s.copyOld) continue;
+      const PlannedEntry& e = plan_.entries[s.index];
+      if (e.isFolder) continue;
+      jobOf[s.index] = jobs_.size();
+      jobs_.push_back(FileJob{e.sourcePath, e.info.size});
+    }
+    unsigned workers = request_.workers != 0 ? request_.workers : os::UsableCpuCount();
+    Pipeline pipeline(workers, request_.level);
+    pipeline.Start(jobs_);
+    ZipWriter zip(sink);
+    if (!zip.Open()) {
+      error = zip.Error();
+      return ZP_ERR_WRITE;
+    }
+    for (const Step& s : steps_) {
+      if (s.copyOld) {
+        const OldArchive::Entry& e = old_->Entries()[s.index];
+        if (!old_->CopyEntry(s.index, zip, reporter_, error)) return reporter_.Stopped() ? ZP_ERR_CANCELLED : ZP_ERR_ARCHIVE;
+        newest = std::max(newest, e.mtime);
+        if (request_.verbose) reporter_.Line("keeping: " + e.name);
+        continue;
+      }
+      const PlannedEntry& e = plan_.entries[s.index];
+      int rc = e.isFolder ? WriteFolder(zip, e) : WriteFile(zip, pipeline, jobOf[s.index], e, s.replaces);
+      if (rc != ZP_OK) {
+        error = error_;
+        return rc;
+      }
+      if (written_) newest = std::max(newest, e.info.mtime);
+      if (!reporter_.Tick()) return ZP_ERR_CANCELLED;
+    }
+    pipeline.Stop();
+    if (!zip.Close()) {
+      error = zip.Error();
+      return ZP_ERR_WRITE;
+    }
+    return ZP_OK;
+  }
+
+  int skipped() const { return skipped_; }
+  size_t entriesWritten() const { return count_; }
+
+ private:
+  int WriteFolder(ZipWriter& zip, const PlannedEntry& e) {
+    written_ = false;
+    if (!zip.BeginEntry(HeaderFor(e, kMethodStored)) || !zip.EndEntry(0, 0)) return WriteFailed(zip);
+    written_ = true;
+    ++count_;
+    if (!request_.quiet && !reporter_.Line("adding: " + e.entryName)) return ZP_ERR_CANCELLED;
+    return ZP_OK;
+  }
+
+  int WriteFile(ZipWriter& zip, Pipeline& pipeline, size_t job, const PlannedEntry& e, bool replaces) {
+    written_ = false;
+    size_t first = pipeline.FirstPiece(job);
+    size_t count = pipeline.PieceCount(job);
+    PieceResult* head = Wait(pipeline, first);
+    if (head == nullptr) return ZP_ERR_CANCELLED;
+    if (!head->ok) {
+      ++skipped_;
+      std::string reason = head->error;
+      pipeline.SkipJob(job);
+      for (size_t k = 0; k < count; ++k) {
+        if (k > 0 && Wait(pipeline, first + k) == nullptr) return ZP_ERR_CANCELLED;
+        pipeline.Release(first + k);
+      }
+      if (!reporter_.Line("warning: cannot read " + e.sourcePath + ": " + reason + " (left out)"))
+        return ZP_ERR_CANCELLED;
+      return ZP_OK;
+    }
+    uint16_t method = head->stored ? kMethodStored : kMethodDeflated;
+    if (!zip.BeginEntry(HeaderFor(e, method))) return WriteFailed(zip);
+    uint64_t raw = 0, packed = 0;
+    uint32_t crc = 0;
+    for (size_t k = 0; k < count; ++k) {
+      PieceResult* piece = k == 0 ? head : Wait(pipeline, first + k);
+      if (piece == nullptr) return ZP_ERR_CANCELLED;
+      if (!piece->ok) {
+        error_ = "cannot read " + e.sourcePath + " part way through: " + piece->error;
+        reporter_.Line("error: " + error_);
+        return ZP_ERR_READ;
+      }
+      if (!zip.WriteData(piece->data.data(), piece->dataSize)) return WriteFailed(zip);
+      crc = k == 0 ? piece->crc : static_cast<uint32_t>(crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->rawSize)));
+      raw += piece->rawSize;
+      packed += piece->dataSize;
+      pipeline.Release(first + k);
+    }
+    if (!zip.EndEntry(raw, crc)) return WriteFailed(zip);
+    written_ = true;
+    ++count_;
+    if (!request_.quiet) {
+      std::string line = std::string(replaces ? "updating: " : "adding: ") + e.entryName + " (" +
+                         (method == kMethodStored ? "stored " : "deflated ") + Percent(raw, packed);
+      if (request_.verbose) line += ", " + std::to_string(raw) + " -> " + std::to_string(packed) + " bytes";
+      if (!reporter_.Line(line + ")")) return ZP_ERR_CANCELLED;
+    }
+    return ZP_OK;
+  }
+
+  // Waits for a piece, keeping the message sink called while it waits.
+  PieceResult* Wait(Pipeline& pipeline, size_t seq) {
+    for (;;) {
+      if (PieceResult* r = pipeline.WaitFor(seq, Reporter::kTickInterval)) return r;
+      if (!reporter_.Tick()) return nullptr;
+    }
+  }
+
+  int WriteFailed(ZipWriter& zip) {
+    error_ = zip.Error();
+    return ZP_ERR_WRITE;
+  }
+
+  const ArchiveRequest& request_;
+  Reporter& reporter_;
+  const Plan& plan_;
+  OldArchive* old_;
+  std::vector<Step> steps_;
+  std::vector<FileJob> jobs_;
+  std::string error_;
+  int skipped_ = 0;
+  size_t count_ = 0;
+  bool written_ = false;
+};
+
+// True when the file is newer than the archive's entry.
+bool IsNewer(const PlannedEntry& file, const OldArchive::Entry& entry) {
+  if (entry.hasExactTime) return file.info.mtime > entry.mtime;
+  return ZipWriter::DosTime(file.info.mtime) > entry.header.dosTime;
+}
+
+// Merges the plan with an old archive for update and freshen: old entries
+// keep their places, newer files replace them there, and (update only) files
+// the archive does not hold follow at the end.
+std::vector<Step> MergeSteps(const ArchiveRequest& request, const Plan& plan, const OldArchive* old,
+                             size_t& changes) {
+  std::vector<Step> steps;
+  changes = 0;
+  if (old == nullptr) {
+    for (size_t i = 0; i < plan.entries.size(); ++i) steps.push_back(Step{false, i, false});
+    changes = plan.entries.size();
+    return steps;
+  }
+  std::map<std::string, size_t> planned;
+  for (size_t i = 0; i < plan.entries.size(); ++i) planned.emplace(plan.entries[i].entryName, i);
+  std::vector<bool> used(plan.entries.size(), false);
+  for (size_t k = 0; k < old->Entries().size(); ++k) {
+    const OldArchive::Entry& entry = old->Entries()[k];
+    auto it = planned.find(entry.name);
+    if (it != planned.end()) {
+      used[it->second] = true;
+      const PlannedEntry& file = plan.entries[it->second];
+      if (!file.isFolder && IsNewer(file, entry)) {
+        steps.push_back(Step{false, it->second, true});
+        ++changes;
+        continue;
+      }
+    }
+    steps.push_back(Step{true, k, false});
+  }
+  if (request.update) {
+    for (size_t i = 0; i < plan.entries.size(); ++i) {
+      if (used[i]) continue;
+      steps.push_back(Step{false, i, false});
+      ++changes;
+    }
+  }
+  return steps;
+}
+
+int Finish(int rc, Reporter& reporter, int skipped) {
+  if (rc == ZP_OK && skipped > 0) {
+    reporter.Line("warning: " + std::to_string(skipped) + (skipped == 1 ? " file was" : " files were") +
+                  " left out; the archive was made without them");
+    return ZP_WARN_SKIPPED;
+  }
+  return rc;
+}
+
+}  // namespace
+
+int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSink& sink) {
+  Plan plan;
+  if (!BuildPlan(request, {}, reporter, plan)) return ZP_ERR_CANCELLED;
+  if (plan.entries.empty()) {
+    reporter.Line("error: nothing to archive");
+    return ZP_ERR_NOTHING;
+  }
+  size_t changes = 0;
+  Writer writer(request, reporter, plan, nullptr, MergeSteps(request, plan, nullptr, changes));
+  std::string error;
+  int64_t newest = 0;
+  int rc = writer.Write(sink, error, newest);
+  if (rc == ZP_ERR_WRITE) reporter.Line("error: cannot write the archive: " + error);
+  if (reporter.Stopped()) rc = ZP_ERR_CANCELLED;
+  return Finish(rc, reporter, plan.skipped + writer.skipped());
+}
+
+int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks& hooks) {
+  const std::string& target = request.archivePath;
+  os::FileInfo targetInfo;
+  std::string error;
+  bool targetExists = os::Stat(target, targetInfo, error);
+  if (targetExists && targetInfo.isFolder) {
+    reporter.Line("error: cannot write the archive " + target + ": it is a folder");
+    return ZP_ERR_WRITE;
+  }
+
+  std::unique_ptr<OldArchive> old;
+  if (request.update || request.freshen) {
+    if (!targetExists) {
+      if (request.freshen) {
+        reporter.Line("error: there is no archive " + target + " to freshen");
+        return ZP_ERR_ARCHIVE;
+      }
+    } else {
+      old = std::make_unique<OldArchive>();
+      if (!old->Open(target, error)) {
+        reporter.Line("error: cannot update " + target + ": " + error);
+        return ZP_ERR_ARCHIVE;
+      }
+    }
+  }
+
+  // The temporary file exists before anything is matched, so that neither it
+  // nor the archive it replaces is ever added to itself.
+  FileSink sink(hooks.failWriteAfter);
+  if (!sink.Create(target)) {
+    reporter.Line("error: cannot create the archive " + target + ": " + sink.Error());
+    return ZP_ERR_WRITE;
+  }
+  std::vector<os::FileId> exclude{sink.Id()};
+  if (targetExists) exclude.push_back(targetInfo.id);
+
+  Plan plan;
+  if (!BuildPlan(request, exclude, reporter, plan)) return ZP_ERR_CANCELLED;
+  size_t changes = 0;
+  std::vector<Step> steps = MergeSteps(request, plan, old.get(), changes);
+  if (plan.entries.empty()) {
+    reporter.Line("error: nothing to archive");
+    return ZP_ERR_NOTHING;
+  }
+  if (old && changes == 0) {
+    reporter.Line("nothing to update: the archive is up to date");
+    return Finish(ZP_OK, reporter, plan.skipped);
+  }
+
+  Writer writer(request, reporter, plan, old.get(), std::move(steps));
+  int64_t newest = 0;
+  int rc = writer.Write(sink, error, newest);
+  if (reporter.Stopped()) rc = ZP_ERR_CANCELLED;
+  if (rc == ZP_OK) {
+    old.reset();  // let go of the old archive before replacing it
+    if (!sink.Commit()) {
+      error = sink.Error();
+      rc = ZP_ERR_WRITE;
+    }
+  }
+  if (rc != ZP_OK) {
+    sink.Discard();
+    if (rc == ZP_ERR_WRITE) reporter.Line("error: cannot write the archive " + target + ": " + error);
+    if (rc == ZP_ERR_ARCHIVE) reporter.Line("error: cannot update " + target + ": " + error);
+    if (rc == ZP_ERR_CANCELLED) reporter.Line("cancelled: no archive was written");
+    return rc;
+  }
+  if (request.latestTime && newest > 0) os::SetModificationTime(target, newest);
+  return Finish(ZP_OK, reporter, plan.skipped + writer.skipped());
+}
+
+}  // namespace zp

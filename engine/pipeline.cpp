@@ -1,0 +1,166 @@
+#include "pipeline.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include "compressor.h"
+#include "os.h"
+
+namespace zp {
+
+Pipeline::Pipeline(unsigned workers, int level, size_t budgetBytes)
+    : workerCount_(workers == 0 ? 1 : workers), level_(level), budget_(budgetBytes) {}
+
+Pipeline::~Pipeline() { Stop(); }
+
+void Pipeline::Start(const std::vector<FileJob>& jobs) {
+  jobs_ = &jobs;
+  firstPiece_.assign(1, 0);
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    uint64_t size = jobs[j].size;
+    if (size <= kWholeLimit) {
+      pieces_.push_back(Piece{j, 0, static_cast<size_t>(size), true});
+    } else {
+      for (uint64_t off = 0; off < size; off += kChunkSize) {
+        uint64_t len = size - off < kChunkSize ? size - off : kChunkSize;
+        pieces_.push_back(Piece{j, off, static_cast<size_t>(len), off + len >= size});
+      }
+    }
+    firstPiece_.push_back(pieces_.size());
+  }
+  states_ = std::make_unique<JobState[]>(jobs.size());
+  results_.resize(pieces_.size());
+  for (unsigned i = 0; i < workerCount_; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+void Pipeline::Work() {
+  Compressor compressor(level_);
+  std::vector<uint8_t> raw;
+  std::vector<uint8_t> scratch;
+  for (;;) {
+    size_t index;
+    {
+      std::unique_lock lock(mutex_);
+      workAvailable_.wait(lock, [&] {
+        if (stopping_ || nextPiece_ >= pieces_.size()) return true;
+        return inFlight_ == 0 || inFlight_ + pieces_[nextPiece_].size <= budget_;
+      });
+      if (stopping_ || nextPiece_ >= pieces_.size()) return;
+      index = nextPiece_++;
+      inFlight_ += pieces_[index].size;
+    }
+    auto result = std::make_unique<PieceResult>();
+    result->data = TakeBuffer();
+    try {
+      Process(pieces_[index], *result, compressor, raw, scratch);
+    } catch (const std::exception& e) {
+      result->ok = false;
+      result->error = e.what();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      results_[index] = std::move(result);
+    }
+    resultReady_.notify_all();
+  }
+}
+
+void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, std::vector<uint8_t>& raw,
+                       std::vector<uint8_t>& scratch) {
+  JobState& state = states_[piece.job];
+  const FileJob& job = (*jobs_)[piece.job];
+  bool chunked = !(piece.offset == 0 && piece.last);
+  auto decide = [&](int value) {
+    state.decision.store(value);
+    std::lock_guard lock(mutex_);
+    decisionMade_.notify_all();
+  };
+  if (state.skipped.load()) {
+    if (chunked && piece.offset == 0) decide(0);
+    result.ok = false;
+    result.error = "left out";
+    return;
+  }
+  if (raw.size() < piece.size) raw.resize(piece.size);
+  os::InputFile file;
+  std::string error;
+  int64_t got = -1;
+  if (file.Open(job.path, error)) got = file.ReadAt(piece.offset, raw.data(), piece.size, error);
+  if (got < 0) {
+    if (chunked && piece.offset == 0) decide(0);
+    result.ok = false;
+    result.error = error;
+    return;
+  }
+  size_t n = static_cast<size_t>(got);
+  result.rawSize = n;
+  result.crc = static_cast<uint32_t>(libdeflate_crc32(0, raw.data(), n));
+
+  bool store;
+  if (!chunked || piece.offset == 0) {
+    store = n >= kProbeFrom && compressor.LooksIncompressible(raw.data(), n, scratch);
+    if (chunked) decide(store ? 0 : 1);
+  } else {
+    std::unique_lock lock(mutex_);
+    decisionMade_.wait(lock, [&] { return state.decision.load() >= 0 || stopping_; });
+    store = state.decision.load() == 0;
+  }
+  if (!store && n > 0) {
+    size_t size = compressor.Deflate(raw.data(), n, result.data);
+    if (chunked && !piece.last) size = compressor.MakeNonFinal(result.data, size);
+    if (size == 0) throw std::runtime_error("deflate stream could not be joined");
+    // A one-piece entry that does not shrink is stored.
+    if (!chunked && size >= n) {
+      store = true;
+    } else {
+      result.dataSize = size;
+    }
+  }
+  if (store || n == 0) {
+    result.stored = true;
+    if (result.data.size() < n) result.data.resize(n);
+    std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(n), result.data.begin());
+    result.dataSize = n;
+  }
+}
+
+std::vector<uint8_t> Pipeline::TakeBuffer() {
+  std::lock_guard lock(mutex_);
+  if (pool_.empty()) return {};
+  std::vector<uint8_t> buffer = std::move(pool_.back());
+  pool_.pop_back();
+  return buffer;
+}
+
+PieceResult* Pipeline::WaitFor(size_t seq, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  resultReady_.wait_for(lock, timeout, [&] { return results_[seq] != nullptr; });
+  return results_[seq].get();
+}
+
+void Pipeline::Release(size_t seq) {
+  {
+    std::lock_guard lock(mutex_);
+    if (results_[seq]) {
+      pool_.push_back(std::move(results_[seq]->data));
+      results_[seq].reset();
+    }
+    inFlight_ -= pieces_[seq].size;
+  }
+  workAvailable_.notify_all();
+}
+
+void Pipeline::SkipJob(size_t job) { states_[job].skipped.store(true); }
+
+void Pipeline::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  workAvailable_.notify_all();
+  decisionMade_.notify_all();
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+}  // namespace zp

@@ -1,0 +1,121 @@
+// The parallel compressor.
+//
+// Design
+// ------
+// An archive is a sequence of entries; each file entry is cut into pieces:
+// a file up to kWholeLimit (2 MiB) is one piece, a larger one is cut into
+// kChunkSize (1 MiB) chunks.  Pieces are numbered in archive order and handed
+// out in that order to one worker thread per usable CPU.  A worker reads its
+// piece (pread, so no shared file position), computes the piece's CRC-32 and
+// deflates it with its own reused libdeflate compressor.  Chunks other than
+// an entry's last are made non-final (final bit cleared, an empty stored
+// block appended) so that the chunks of one entry join into one deflate
+// stream; the CRCs are joined with crc32_combine.
+//
+// Ordering: workers finish in any order; results wait in their numbered slot
+// until the one writer thread (the caller of ZpArchive, which also owns the
+// message sink) takes them strictly in sequence.  So the archive's bytes and
+// messages never depend on timing or on the number of workers.
+//
+// Stored or deflated is decided from the data alone: a one-piece entry is
+// stored when deflate does not shrink it; an entry of 256 KiB or more is
+// first probed (its first 64 KiB deflated) and stored whole when that saves
+// under 1.6 %, so already-compressed data costs little time.  A chunked
+// entry's decision is made once, by the worker of its first chunk; the other
+// chunks' workers wait for it.
+//
+// Back-pressure and memory bound: a worker may take the next piece only while
+// the bytes read but not yet written stay within the byte budget (48 MiB),
+// whatever the size of the files; the first piece is always allowed, so the
+// writer can never wait for a piece that no worker may take.  Buffers return
+// to a pool once written and are reused, since touching fresh memory is slow.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zp {
+
+// What the pipeline needs to know about one file entry.
+struct FileJob {
+  std::string path;
+  uint64_t size = 0;  // planned size; only that many bytes are read
+};
+
+// One piece, done.
+struct PieceResult {
+  bool ok = true;
+  std::string error;       // why the piece could not be read
+  bool stored = false;     // data holds the raw bytes
+  std::vector<uint8_t> data;
+  size_t dataSize = 0;
+  uint64_t rawSize = 0;    // bytes read (less than planned if the file shrank)
+  uint32_t crc = 0;        // CRC-32 of the raw bytes of this piece
+};
+
+class Pipeline {
+ public:
+  Pipeline(unsigned workers, int level, size_t budgetBytes = 48u << 20);
+  ~Pipeline();
+
+  // Starts compressing `jobs` (kept by reference until Stop).
+  void Start(const std::vector<FileJob>& jobs);
+  // The number of pieces of job `j`, and the sequence number of its first.
+  size_t PieceCount(size_t job) const { return firstPiece_[job + 1] - firstPiece_[job]; }
+  size_t FirstPiece(size_t job) const { return firstPiece_[job]; }
+
+  // Waits up to `timeout` for piece `seq`, which must be the next piece not
+  // yet released.  Null on time-out.
+  PieceResult* WaitFor(size_t seq, std::chrono::milliseconds timeout);
+  // The writer is done with piece `seq`: its memory returns to the pool.
+  void Release(size_t seq);
+  // Marks a job as left out: its remaining pieces are not read.
+  void SkipJob(size_t job);
+  // Stops the workers; unreleased results are dropped.
+  void Stop();
+
+ private:
+  struct JobState {
+    std::atomic<int> decision{-1};  // -1 undecided, 0 stored, 1 deflated
+    std::atomic<bool> skipped{false};
+  };
+  struct Piece {
+    size_t job;
+    uint64_t offset;
+    size_t size;
+    bool last;  // the entry's last piece
+  };
+
+  void Work();
+  void Process(const Piece& piece, PieceResult& result, class Compressor& compressor,
+               std::vector<uint8_t>& raw, std::vector<uint8_t>& scratch);
+  std::vector<uint8_t> TakeBuffer();
+
+  unsigned workerCount_;
+  int level_;
+  size_t budget_;
+  const std::vector<FileJob>* jobs_ = nullptr;
+  std::vector<size_t> firstPiece_;
+  std::vector<Piece> pieces_;
+  std::unique_ptr<JobState[]> states_;
+  std::vector<std::unique_ptr<PieceResult>> results_;
+
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;   // budget freed, or stopping
+  std::condition_variable resultReady_;     // a piece finished
+  std::condition_variable decisionMade_;    // a chunked entry was judged
+  size_t nextPiece_ = 0;
+  size_t inFlight_ = 0;       // bytes of pieces taken and not yet released
+  bool stopping_ = false;
+  std::vector<std::vector<uint8_t>> pool_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace zp

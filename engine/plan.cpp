@@ -1,0 +1,278 @@
+// Expanding names into entries.  A name is a file, a folder, or a folder with
+// a wildcard pattern as its last part.  Everything matched is gathered first;
+// entry names are formed at the end, once the base folder (the deepest folder
+// that holds everything matched) is known, so that archiving /data/Photos
+// always gives names that start with "Photos/".
+#include "plan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace zp {
+namespace {
+
+std::vector<std::string> SplitParts(const std::string& path, size_t from) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (size_t i = from; i < path.size(); ++i) {
+    if (os::IsSeparator(path[i])) {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += path[i];
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (os::IsSeparator(folder.back())) return folder + name;
+  return folder + os::Separator() + name;
+}
+
+std::string FolderPart(const std::string& path) {
+  size_t root = os::RootLength(path);
+  size_t cut = path.size();
+  while (cut > root && !os::IsSeparator(path[cut - 1])) --cut;
+  if (cut <= root) return path.substr(0, root);
+  return path.substr(0, cut - 1);
+}
+
+std::string LastPart(const std::string& path) {
+  size_t cut = path.size();
+  while (cut > os::RootLength(path) && !os::IsSeparator(path[cut - 1])) --cut;
+  return path.substr(cut);
+}
+
+std::string FoldCase(std::string text) {
+  if (!os::CaseSensitiveNames())
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// One thing a name matched, before its entry name is known.
+struct Match {
+  std::string path;    // normalized absolute path
+  std::string holder;  // the folder the name was expanded in
+  bool isFolder;
+  os::FileInfo info;
+};
+
+class Planner {
+ public:
+  Planner(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter)
+      : request_(request), exclude_(exclude), reporter_(reporter) {}
+
+  bool Run(Plan& plan) {
+    for (const std::string& name : request_.names) {
+      if (!reporter_.Tick()) return false;
+      size_t before = matches_.size();
+      bool listed = ExpandName(name);
+      if (reporter_.Stopped()) return false;
+      if (listed && matches_.size() == before && !matchedSomethingExcluded_)
+        reporter_.Line("warning: nothing matches " + name);
+      matchedSomethingExcluded_ = false;
+    }
+    NameEntries(plan);
+    plan.skipped = skipped_;
+    return !reporter_.Stopped();
+  }
+
+ private:
+  // Returns false only when the reporter asked to stop.
+  bool ExpandName(const std::string& rawName) {
+    std::string path = rawName;
+    if (!os::IsAbsolute(path)) {
+      std::string root = request_.rootDirectory;
+      if (root == "\\" || root == "/") root = std::string(1, os::Separator());
+      if (root.empty()) root = os::CurrentFolder();
+      if (!os::IsAbsolute(root)) root = JoinPath(os::CurrentFolder(), root);
+      path = JoinPath(root, path);
+    }
+    path = NormalizePath(path);
+    std::string last = LastPart(path);
+    if (HasWildcard(last)) {
+      std::string folder = FolderPart(path);
+      std::vector<std::string> names;
+      std::string error;
+      if (!os::ListFolder(folder, names, error)) return true;
+      for (const std::string& n : names) {
+        if (!reporter_.Tick()) return false;
+        if (WildcardMatch(last, n, os::CaseSensitiveNames())) AddPath(JoinPath(folder, n), folder, true);
+      }
+      return true;
+    }
+    os::FileInfo info;
+    std::string error;
+    if (!os::Stat(path, info, error)) return true;  // reported as matching nothing
+    AddPath(path, FolderPart(path), false);
+    return true;
+  }
+
+  // Adds one matched path; `fromListing` says it came from a folder listing,
+  // where hidden entries are left out unless asked for.
+  void AddPath(const std::string& path, const std::string& holder, bool fromListing) {
+    os::FileInfo info;
+    std::string error;
+    if (!os::Stat(path, info, error)) {
+      Skip(path, error);
+      return;
+    }
+    if (fromListing && !request_.systemAndHidden && (info.hidden || info.system)) return;
+    for (const os::FileId& id : exclude_) {
+      if (id == info.id) {
+        matchedSomethingExcluded_ = true;
+        return;
+      }
+    }
+    if (info.isFolder && info.isLink) {
+      reporter_.Line("skipped link to a folder: " + path);
+      matchedSomethingExcluded_ = true;
+      return;
+    }
+    if (!info.isFolder && !info.isFile) {
+      Skip(path, "not a regular file");
+      return;
+    }
+    if (!seen_.insert(FoldCase(path)).second) return;
+    matches_.push_back(Match{path, holder, info.isFolder, info});
+    if (info.isFolder && request_.recurse) Descend(path, holder);
+  }
+
+  void Descend(const std::string& folder, const std::string& holder) {
+    std::vector<std::string> names;
+    std::string error;
+    if (!os::ListFolder(folder, names, error)) {
+      Skip(folder, "cannot list folder: " + error);
+      return;
+    }
+    for (const std::string& n : names) {
+      if (!reporter_.Tick()) return;
+      AddPath(JoinPath(folder, n), holder, true);
+    }
+  }
+
+  void Skip(const std::string& path, const std::string& reason) {
+    ++skipped_;
+    reporter_.Line("warning: cannot read " + path + ": " + reason + " (left out)");
+  }
+
+  void NameEntries(Plan& plan) {
+    if (matches_.empty()) return;
+    // The base folder is the deepest folder holding every holder; names are
+    // taken relative to its parent.
+    size_t rootLen = os::RootLength(matches_.front().holder);
+    std::string rootText = matches_.front().holder.substr(0, rootLen);
+    std::vector<std::string> base = SplitParts(matches_.front().holder, rootLen);
+    for (const Match& m : matches_) {
+      if (FoldCase(m.holder.substr(0, os::RootLength(m.holder))) != FoldCase(rootText)) {
+        base.clear();  // different drives: names start below each drive
+        break;
+      }
+      std::vector<std::string> parts = SplitParts(m.holder, rootLen);
+      size_t common = 0;
+      while (common < base.size() && common < parts.size() && FoldCase(base[common]) == FoldCase(parts[common]))
+        ++common;
+      base.resize(common);
+    }
+    size_t keep = base.empty() ? 0 : base.size() - 1;  // parts of the base's parent
+    std::set<std::string> names;
+    for (Match& m : matches_) {
+      if (request_.ignorePaths && m.isFolder) continue;
+      if (m.isFolder && request_.noFolderEntries) continue;
+      std::vector<std::string> parts = SplitParts(m.path, os::RootLength(m.path));
+      std::string name;
+      if (request_.ignorePaths) {
+        name = parts.empty() ? std::string() : parts.back();
+      } else {
+        for (size_t i = std::min(keep, parts.size()); i < parts.size(); ++i) {
+          if (!name.empty()) name += '/';
+          name += parts[i];
+        }
+      }
+      if (name.empty()) continue;  // the file system's root itself
+      if (m.isFolder) name += '/';
+      if (!names.insert(FoldCase(name)).second) {
+        ++skipped_;
+        reporter_.Line("warning: " + m.path + " has the same name in the archive as another entry, " + name +
+                       " (left out)");
+        continue;
+      }
+      plan.entries.push_back(PlannedEntry{m.path, name, m.isFolder, m.info});
+    }
+  }
+
+  const ArchiveRequest& request_;
+  const std::vector<os::FileId>& exclude_;
+  Reporter& reporter_;
+  std::vector<Match> matches_;
+  std::set<std::string> seen_;
+  int skipped_ = 0;
+  bool matchedSomethingExcluded_ = false;
+};
+
+}  // namespace
+
+std::string NormalizePath(const std::string& path) {
+  size_t rootLen = os::RootLength(path);
+  std::string root = path.substr(0, rootLen);
+  for (char& c : root)
+    if (os::IsSeparator(c)) c = os::Separator();
+  std::vector<std::string> out;
+  for (const std::string& part : SplitParts(path, rootLen)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!out.empty() && out.back() != "..") {
+        out.pop_back();
+      } else if (rootLen == 0) {
+        out.push_back(part);
+      }
+      continue;
+    }
+    out.push_back(part);
+  }
+  std::string result = root;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (i > 0) result += os::Separator();
+    result += out[i];
+  }
+  return result;
+}
+
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+bool WildcardMatch(const std::string& pattern, const std::string& name, bool caseSensitive) {
+  if (pattern == "*.*" || pattern == "*") return true;  // every name, with a dot or not
+  auto same = [caseSensitive](char a, char b) {
+    if (caseSensitive) return a == b;
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  // Greedy matching with one backtrack point for the last '*'.
+  size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool BuildPlan(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter,
+               Plan& plan) {
+  return Planner(request, exclude, reporter).Run(plan);
+}
+
+}  // namespace zp

@@ -1,0 +1,60 @@
+// One archive run as the engine sees it, after the C records are read.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zp {
+
+struct ArchiveRequest {
+  std::string archivePath;
+  std::vector<std::string> names;
+  std::string rootDirectory;  // relative names are taken from here
+  bool systemAndHidden = false;
+  bool noFolderEntries = false;
+  bool verbose = false;
+  bool quiet = false;
+  bool ignorePaths = false;
+  bool recurse = false;
+  bool update = false;
+  bool freshen = false;
+  bool latestTime = false;
+  int level = 6;
+  unsigned workers = 0;  // 0: one per usable CPU
+};
+
+// Passes the engine's messages to the caller's sink on the calling thread,
+// and keeps the sink called at least every 100 ms during long work.  Once the
+// sink has asked to stop, every further call answers false.
+class Reporter {
+ public:
+  using Sink = std::function<bool(const std::string&)>;  // false: stop
+  explicit Reporter(Sink sink) : sink_(std::move(sink)) {}
+
+  bool Line(const std::string& text) { return Send(text + "\n"); }
+  // An empty message when 100 ms have passed since the last one.
+  bool Tick() {
+    if (std::chrono::steady_clock::now() - last_ < kTickInterval) return !stopped_;
+    return Send(std::string());
+  }
+  bool Stopped() const { return stopped_; }
+
+  static constexpr std::chrono::milliseconds kTickInterval{50};
+
+ private:
+  bool Send(const std::string& text) {
+    last_ = std::chrono::steady_clock::now();
+    if (stopped_) return false;
+    if (sink_ && !sink_(text)) stopped_ = true;
+    return !stopped_;
+  }
+
+  Sink sink_;
+  bool stopped_ = false;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace zp

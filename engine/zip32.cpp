@@ -1,0 +1,135 @@
+// The three exported calls: they read the C records into an ArchiveRequest
+// and run it.  Everything a caller hands over is copied, so the caller's
+// records may change or go away between the calls.
+#include "zip32.h"
+
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "archive.h"
+
+namespace {
+
+struct ThreadState {
+  ZpCallbacks callbacks{};
+  ZpOptions options{};
+  std::string rootDirectory;
+};
+
+ThreadState& State() {
+  thread_local ThreadState state;
+  return state;
+}
+
+struct OptionName {
+  int32_t ZpOptions::*word;
+  const char* name;
+};
+
+// Words this engine does not act on; a run that sets one is refused rather
+// than silently made some other way.
+const OptionName kUnsupported[] = {
+    {&ZpOptions::includeSuffixes, "store files with given suffixes"},
+    {&ZpOptions::encrypt, "encryption"},
+    {&ZpOptions::volumeLabel, "volume label"},
+    {&ZpOptions::extraAttributes, "extra file attributes"},
+    {&ZpOptions::excludeByDate, "exclude files by date"},
+    {&ZpOptions::includeByDate, "include files by date"},
+    {&ZpOptions::crlfToLf, "CR LF to LF translation"},
+    {&ZpOptions::lfToCrlf, "LF to CR LF translation"},
+    {&ZpOptions::grow, "grow (append to an archive)"},
+    {&ZpOptions::forceShortNames, "short (8.3) names"},
+    {&ZpOptions::move, "move (delete source files)"},
+    {&ZpOptions::deleteEntries, "delete entries"},
+    {&ZpOptions::removeSfxPrefix, "remove a self-extractor prefix"},
+    {&ZpOptions::askComment, "archive comment"},
+    {&ZpOptions::adjustSfxOffsets, "adjust self-extractor offsets"},
+    {&ZpOptions::privileges, "privileges"},
+    {&ZpOptions::repair, "repair"},
+};
+
+bool Print(const ZpCallbacks& callbacks, const std::string& text) {
+  if (callbacks.print == nullptr) return true;
+  return callbacks.print(text.data(), static_cast<int32_t>(text.size())) == 0;
+}
+
+int LevelOf(char byte) {
+  if (byte == 0) return 6;
+  if (byte >= 1 && byte <= 9) return byte;
+  if (byte >= '1' && byte <= '9') return byte - '0';
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZP_EXPORT int32_t ZP_CALL ZpInit(const ZpCallbacks* callbacks) {
+  State().callbacks = callbacks != nullptr ? *callbacks : ZpCallbacks{};
+  return 1;
+}
+
+ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions* options) {
+  ThreadState& state = State();
+  state.options = options != nullptr ? *options : ZpOptions{};
+  state.rootDirectory = options != nullptr && options->rootDirectory != nullptr ? options->rootDirectory : "";
+  state.options.rootDirectory = nullptr;
+  state.options.date = nullptr;
+  if (options != nullptr) options->encryptionAvailable = 0;
+  return 1;
+}
+
+ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** names) {
+  ThreadState& state = State();
+  const ZpCallbacks callbacks = state.callbacks;
+  const ZpOptions& o = state.options;
+  if (archivePath == nullptr || archivePath[0] == '\0' || count < 0 || (count > 0 && names == nullptr)) {
+    Print(callbacks, "error: no archive name, or no names to archive\n");
+    return ZP_ERR_ARGS;
+  }
+  for (const OptionName& option : kUnsupported) {
+    if (o.*option.word != 0) {
+      Print(callbacks, std::string("error: this engine does not support the option: ") + option.name + "\n");
+      return ZP_ERR_UNSUPPORTED;
+    }
+  }
+  int level = LevelOf(o.level);
+  if (level < 0) {
+    Print(callbacks, "error: compression level " + std::to_string(static_cast<int>(o.level)) + " is not 0 to 9\n");
+    return ZP_ERR_UNSUPPORTED;
+  }
+  try {
+    zp::ArchiveRequest request;
+    request.archivePath = archivePath;
+    for (int32_t i = 0; i < count; ++i) {
+      if (names[i] == nullptr) {
+        Print(callbacks, "error: name " + std::to_string(i) + " of the table is missing\n");
+        return ZP_ERR_ARGS;
+      }
+      request.names.emplace_back(names[i]);
+    }
+    request.rootDirectory = state.rootDirectory;
+    request.systemAndHidden = o.systemAndHidden != 0;
+    request.noFolderEntries = o.noFolderEntries != 0;
+    request.verbose = o.verbose != 0;
+    request.quiet = o.quiet != 0;
+    request.ignorePaths = o.ignorePaths != 0;
+    request.recurse = o.recurse != 0;
+    request.update = o.update != 0;
+    request.freshen = o.freshen != 0;
+    request.latestTime = o.latestTime != 0;
+    request.level = level;
+    zp::Reporter reporter([&callbacks](const std::string& text) { return Print(callbacks, text); });
+    return zp::RunArchive(request, reporter);
+  } catch (const std::bad_alloc&) {
+    Print(callbacks, "error: out of memory\n");
+    return ZP_ERR_INTERNAL;
+  } catch (const std::exception& e) {
+    Print(callbacks, std::string("error: ") + e.what() + "\n");
+    return ZP_ERR_INTERNAL;
+  }
+}
+
+}  // extern "C"

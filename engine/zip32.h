@@ -1,0 +1,233 @@
+/*
+ * zip32.h - the Orlanvey zip engine: one archive from a table of names.
+ *
+ * The engine is a shared library (libzip32.so, zip32.dll) with three calls,
+ * made in this order once per archive:
+ *
+ *     ZpInit(&callbacks);        which functions receive messages
+ *     ZpSetOptions(&options);    how the next archive is made
+ *     ZpArchive(count, name, names);   make it; blocks until done
+ *
+ * The callbacks and options given are kept for the ZpArchive call that
+ * follows on the same thread; every thread has its own set, so two threads
+ * may make two archives at once.  Callbacks are only ever called on the
+ * thread that called ZpArchive, and only during that call.
+ *
+ * Texts are NUL-terminated UTF-8.  Paths use the platform's separator ('/'
+ * on Linux, '\' on Windows).  Inside the archive the separator is '/'.
+ *
+ * What ZpArchive writes:
+ *   - A new archive goes to a temporary file in the archive's folder and takes
+ *     the archive's name only when it is complete and flushed to disk.  If the
+ *     run fails or is cancelled the temporary file is removed and an older
+ *     archive of that name is left exactly as it was.
+ *   - Source files are only ever read.
+ *   - The archive, its temporary file and the older archive it replaces are
+ *     never added to the archive itself.
+ *   - Entry names are relative to the parent of the base folder (the deepest
+ *     folder that holds everything matched): archiving /data/Photos/... gives
+ *     "Photos/a.txt", "Photos/Trips/", "Photos/Trips/b.txt".  No entry name is
+ *     absolute, names a drive, or holds a ".." part.
+ *   - Modification time as DOS time and as an extended timestamp; the Unix
+ *     mode (Linux) or DOS attributes (Windows); the UTF-8 flag on names that
+ *     are not plain ASCII; deflate, or stored when deflate does not shrink an
+ *     entry; Zip64 records exactly when sizes, offsets or the entry count need
+ *     them.  Compression uses every CPU the process may run on; the archive's
+ *     bytes and the messages are the same whatever the number of CPUs.
+ */
+#ifndef ORLANVEY_ZIP32_H
+#define ORLANVEY_ZIP32_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(ZP_BUILDING_ENGINE)
+#    define ZP_EXPORT __declspec(dllexport)
+#  else
+#    define ZP_EXPORT __declspec(dllimport)
+#  endif
+#  define ZP_CALL __stdcall
+#else
+#  define ZP_EXPORT __attribute__((visibility("default")))
+#  define ZP_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---------------------------------------------------------------- results */
+
+/* Result codes of ZpArchive. */
+enum ZpResult {
+    /* The archive is complete at its path. */
+    ZP_OK = 0,
+    /* The archive is complete, but some files could not be read (gone,
+     * unreadable, a dangling link, not a regular file) or had a name already
+     * used in the archive; each is named in the messages and left out. */
+    ZP_WARN_SKIPPED = 1,
+    /* No name matched anything: there is nothing to archive.  No archive is
+     * written; an older one is left as it was. */
+    ZP_ERR_NOTHING = 2,
+    /* Bad arguments: a null or empty archive name, a negative count, a null
+     * name table, or a name table entry that is null within the count. */
+    ZP_ERR_ARGS = 3,
+    /* An option word that this engine does not support was set (named in the
+     * messages).  Nothing is read or written. */
+    ZP_ERR_UNSUPPORTED = 4,
+    /* A file could not be read part way through.  No archive is written. */
+    ZP_ERR_READ = 5,
+    /* The archive could not be created, written, flushed or renamed (folder
+     * missing, no permission, disk full).  No archive is written; an older one
+     * is left as it was. */
+    ZP_ERR_WRITE = 6,
+    /* The message sink returned non-zero: the run stopped.  No archive is
+     * written; an older one is left as it was. */
+    ZP_ERR_CANCELLED = 7,
+    /* Update or freshen: the existing archive cannot be read as a ZIP
+     * archive, or freshen found no archive to freshen. */
+    ZP_ERR_ARCHIVE = 8,
+    /* Out of memory or another internal failure. */
+    ZP_ERR_INTERNAL = 9
+};
+
+/* -------------------------------------------------------------- callbacks */
+
+/* The message sink.  Receives one message of `length` bytes (not
+ * NUL-terminated; may be 0 bytes long).  Each message is one line ending in
+ * '\n': one per entry added, per warning and per error.  During long work the
+ * sink is also called with an empty message at least every 100 ms, so that a
+ * window can repaint.  Returning non-zero cancels the run (ZP_ERR_CANCELLED). */
+typedef int32_t (ZP_CALL *ZpPrintFn)(const char *message, int32_t length);
+
+/* The password supplier: buffer, its size, a prompt and the entry name.  This
+ * engine never encrypts, so it never calls it. */
+typedef int32_t (ZP_CALL *ZpPasswordFn)(char *buffer, int32_t size, const char *prompt,
+                                        const char *name);
+
+/* The comment supplier: receives a buffer of 4097 bytes.  This engine never
+ * asks for an archive comment, so it never calls it. */
+typedef char *(ZP_CALL *ZpCommentFn)(char *comment);
+
+/* Callback record: four addresses.  Any of them may be null. */
+typedef struct ZpCallbacks {
+    ZpPrintFn print;
+    ZpPasswordFn password;
+    ZpCommentFn comment;
+    void *reserved; /* null */
+} ZpCallbacks;
+
+/* ---------------------------------------------------------------- options */
+
+/* Options record.  Every word is 0 (off) or 1 (on).  Words marked
+ * "unsupported" refuse the run with ZP_ERR_UNSUPPORTED when not 0: this engine
+ * never silently ignores an option it was asked for. */
+typedef struct ZpOptions {
+    int32_t includeSuffixes;     /*   0: unsupported: store files with given suffixes */
+    int32_t encrypt;             /*   4: unsupported: encrypt the entries */
+    int32_t systemAndHidden;     /*   8: also archive hidden and system entries */
+    int32_t volumeLabel;         /*  12: unsupported: store the volume label */
+    int32_t extraAttributes;     /*  16: unsupported: extra file attributes */
+    int32_t noFolderEntries;     /*  20: add no entries for folders */
+    int32_t excludeByDate;       /*  24: unsupported: exclude files by date */
+    int32_t includeByDate;       /*  28: unsupported: include files by date */
+    int32_t verbose;             /*  32: more detail per entry (sizes) */
+    int32_t quiet;               /*  36: no line per entry; warnings and errors only */
+    int32_t crlfToLf;            /*  40: unsupported: translate CR LF to LF */
+    int32_t lfToCrlf;            /*  44: unsupported: translate LF to CR LF */
+    int32_t ignorePaths;         /*  48: bare file names, no folder part, no folder entries */
+    int32_t recurse;             /*  52: descend into matched folders, at every depth */
+    int32_t grow;                /*  56: unsupported: append to an existing archive */
+    int32_t forceShortNames;     /*  60: unsupported: 8.3 entry names */
+    int32_t move;                /*  64: unsupported: delete source files after adding */
+    int32_t deleteEntries;       /*  68: unsupported: delete the named entries */
+    int32_t update;              /*  72: add new files, replace entries only by newer files */
+    int32_t freshen;             /*  76: replace existing entries by newer files only */
+    int32_t removeSfxPrefix;     /*  80: unsupported: remove a self-extractor prefix */
+    int32_t latestTime;          /*  84: set the archive's time to its newest entry's */
+    int32_t askComment;          /*  88: unsupported: ask for an archive comment */
+    int32_t adjustSfxOffsets;    /*  92: unsupported: adjust self-extractor offsets */
+    int32_t privileges;          /*  96: unsupported: store privileges */
+    int32_t encryptionAvailable; /* 100: output: the engine writes 0 (no encryption) */
+    int32_t repair;              /* 104: unsupported: repair the archive */
+    /* 108: compression level: 0 for the default (6), 1 to 9, or the digits
+     * '1' to '9'.  Any other value refuses the run. */
+    char level;
+    char padding[3];             /* 109: zero */
+    /* 112: the date text for the date filters; unused (the filters are
+     * unsupported).  May be null. */
+    const char *date;
+    /* 120: the folder that relative names are taken from.  Null or empty:
+     * the current folder.  A lone "\" or "/" is the root of the file system. */
+    const char *rootDirectory;
+} ZpOptions;
+
+/* ------------------------------------------------------------------ calls */
+
+/* Keeps the callbacks for the next ZpArchive on this thread.  A null record
+ * means no callbacks.  Returns 1. */
+ZP_EXPORT int32_t ZP_CALL ZpInit(const ZpCallbacks *callbacks);
+
+/* Keeps a copy of the options (and of the root directory text) for the next
+ * ZpArchive on this thread; null means all options off.  Writes 0 into
+ * encryptionAvailable.  Returns 1. */
+ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions *options);
+
+/* Makes the archive `archivePath` from the first `count` names of `names`.
+ * A name is a file path, a folder path, or a folder path whose last part is a
+ * wildcard pattern ('*' any run of characters, '?' one character; "*.*"
+ * matches every name, with a dot or not).  Relative names are taken from the
+ * root directory.  A name that matches nothing is a warning in the messages
+ * and does not stop the run.  Hidden entries (a name starting with '.', or the
+ * hidden or system attribute) are left out unless systemAndHidden is on.  A
+ * link to a file adds the file's content; a link to a folder is never
+ * followed.
+ *
+ * With update, an existing archive is rewritten to a temporary file that keeps
+ * its entries, replaces an entry when the file is newer and adds files it does
+ * not hold; with freshen, only entries it holds are replaced by newer files.
+ *
+ * Blocks until the archive is complete or the run has failed; returns a
+ * ZpResult.  `archivePath` is only read. */
+ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char *archivePath, char **names);
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+#include <cstddef>
+static_assert(sizeof(void *) != 8 || sizeof(ZpCallbacks) == 32, "callback record: four addresses");
+static_assert(offsetof(ZpOptions, includeSuffixes) == 0);
+static_assert(offsetof(ZpOptions, encrypt) == 4);
+static_assert(offsetof(ZpOptions, systemAndHidden) == 8);
+static_assert(offsetof(ZpOptions, volumeLabel) == 12);
+static_assert(offsetof(ZpOptions, extraAttributes) == 16);
+static_assert(offsetof(ZpOptions, noFolderEntries) == 20);
+static_assert(offsetof(ZpOptions, excludeByDate) == 24);
+static_assert(offsetof(ZpOptions, includeByDate) == 28);
+static_assert(offsetof(ZpOptions, verbose) == 32);
+static_assert(offsetof(ZpOptions, quiet) == 36);
+static_assert(offsetof(ZpOptions, crlfToLf) == 40);
+static_assert(offsetof(ZpOptions, lfToCrlf) == 44);
+static_assert(offsetof(ZpOptions, ignorePaths) == 48);
+static_assert(offsetof(ZpOptions, recurse) == 52);
+static_assert(offsetof(ZpOptions, grow) == 56);
+static_assert(offsetof(ZpOptions, forceShortNames) == 60);
+static_assert(offsetof(ZpOptions, move) == 64);
+static_assert(offsetof(ZpOptions, deleteEntries) == 68);
+static_assert(offsetof(ZpOptions, update) == 72);
+static_assert(offsetof(ZpOptions, freshen) == 76);
+static_assert(offsetof(ZpOptions, removeSfxPrefix) == 80);
+static_assert(offsetof(ZpOptions, latestTime) == 84);
+static_assert(offsetof(ZpOptions, askComment) == 88);
+static_assert(offsetof(ZpOptions, adjustSfxOffsets) == 92);
+static_assert(offsetof(ZpOptions, privileges) == 96);
+static_assert(offsetof(ZpOptions, encryptionAvailable) == 100);
+static_assert(offsetof(ZpOptions, repair) == 104);
+static_assert(offsetof(ZpOptions, level) == 108);
+static_assert(sizeof(void *) != 8 || offsetof(ZpOptions, date) == 112);
+static_assert(sizeof(void *) != 8 || offsetof(ZpOptions, rootDirectory) == 120);
+static_assert(sizeof(void *) != 8 || sizeof(ZpOptions) == 128, "options record: 128 bytes");
+#endif
+
+#endif /* ORLANVEY_ZIP32_H */

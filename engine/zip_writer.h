@@ -1,0 +1,54 @@
+// The ZIP container, written through zlib's minizip in raw mode: the entries'
+// bytes come already compressed from the pipeline, and minizip lays out the
+// local headers, the central directory and the Zip64 records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sink.h"
+
+namespace zp {
+
+// Compression methods, as the ZIP format numbers them.
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+
+// Sizes at which the ZIP format's 32-bit fields run out.
+constexpr uint64_t kZip64Limit = 0xFFFFFFFFull;
+
+struct EntryHeader {
+  std::string name;            // '/'-separated; folders end in '/'
+  uint16_t method = kMethodStored;
+  uint32_t dosTime = 0;        // DOS date (high word) and time (low word)
+  int64_t mtime = -1;          // for the extended timestamp; -1: none
+  uint32_t externalAttributes = 0;
+  uint16_t madeBy = 0;         // host system (high byte) and format version
+  bool zip64 = false;          // the entry may reach 4 GiB: reserve Zip64 fields
+};
+
+class ZipWriter {
+ public:
+  explicit ZipWriter(ArchiveSink& sink) : sink_(sink) {}
+  ~ZipWriter();
+  bool Open();
+  bool BeginEntry(const EntryHeader& header);
+  bool WriteData(const uint8_t* data, size_t size);
+  bool EndEntry(uint64_t rawSize, uint32_t crc);
+  // Writes the central directory.  The writer cannot be used afterwards.
+  bool Close();
+  const std::string& Error() const { return error_; }
+
+  // The DOS date and time of `mtime` in local time, clamped to 1980..2107.
+  static uint32_t DosTime(int64_t mtime);
+
+ private:
+  bool Fail(const char* what, int code);
+
+  ArchiveSink& sink_;
+  void* zip_ = nullptr;
+  bool inEntry_ = false;
+  std::string error_;
+};
+
+}  // namespace zp

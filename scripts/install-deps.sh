@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and benchmarking Orlanvey needs,
+# and only what is missing: a second run only asks dpkg and returns in seconds.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config ninja-build
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
+  libdeflate-dev zlib1g-dev libminizip-dev
+  # tests
+  libgtest-dev python3 7zip libarchive-tools util-linux
+  # the window: a metric-compatible stand-in for Arial, and a display for screenshots
+  fonts-liberation xvfb xauth x11-apps netpbm
+  # benchmarks: the reference compressor, timing, the chart, and corpus sources
+  libdeflate-tools time python3-matplotlib
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
