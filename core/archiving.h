@@ -1,0 +1,23 @@
+// The batch run ("Start Zipping") and per-folder archiving.
+#pragma once
+
+#include <string>
+
+#include "window_services.h"
+
+namespace core {
+
+// Archives one folder and every subfolder at every depth into
+// output folder + folder's last path part + ".zip".  Reports its own failures
+// (the engine's messages, or the error report) and never throws.
+void ZipFolder(std::string folder, WindowServices& services);
+
+// Archives every folder of the list, in list order, with the empty-list and
+// output-folder checks, the progress value, the busy pointer and "Done.".
+void RunBatch(WindowServices& services);
+
+// The archive path for a folder: the output folder text, a separator when it
+// does not end in one, the folder's last path part and ".zip".
+std::string ArchivePathFor(const std::string& outputFolder, const std::string& folder);
+
+}  // namespace core

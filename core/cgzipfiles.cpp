@@ -1,0 +1,73 @@
+#include "cgzipfiles.h"
+
+#include <cctype>
+
+#include "app_error.h"
+#include "code_module.h"
+#include "fs/yield.h"
+
+namespace core {
+namespace {
+
+// Keys compare without regard to letter case.
+std::string KeyOf(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+constexpr int32_t kAlreadyInList = 2001;
+constexpr int32_t kNotInList = 2002;
+constexpr int32_t kComponentFailure = 100;
+
+}  // namespace
+
+CGZipFiles::CGZipFiles() { entries_.emplace_back(KeyOf(kPlaceholder), kPlaceholder); }
+
+int CGZipFiles::Find(const std::string& name) const {
+  std::string key = KeyOf(name);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].first == key) return static_cast<int>(i);
+  return -1;
+}
+
+void CGZipFiles::AddFile(const std::string& sFileName) {
+  if (Find(sFileName) >= 0) throw AppError(kAlreadyInList, "CGZip::AddFile", "File is already in Zip List");
+  entries_.emplace_back(KeyOf(sFileName), sFileName);
+  fs::Yield();
+}
+
+void CGZipFiles::RemoveFile(const std::string& sFileName) {
+  int at = Find(sFileName);
+  if (at < 0) throw AppError(kNotInList, "CGZip::RemoveFile", "File is not in Zip List");
+  entries_.erase(entries_.begin() + at);
+}
+
+std::vector<std::string> CGZipFiles::Names() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const auto& entry : entries_) names.push_back(entry.second);
+  return names;
+}
+
+int32_t CGZipFiles::MakeZipFile() {
+  try {
+    // The name table is as long as the set: a folder with any number of
+    // subfolders goes to the engine in one run.
+    std::vector<std::string> table = Names();
+    fs::Yield();
+    EngineOptions options;
+    options.ignorePaths = ignorePath_;
+    options.recurse = recurse_;
+    options.update = updating_;
+    options.freshen = 0;
+    options.rootDirectory = rootDirectory_;
+    return ZipWithEngine(static_cast<int32_t>(table.size()), zipFileName_, table, options);
+  } catch (...) {
+    throw AppError(kComponentFailure, "Brevanta.CGZipFiles.MakeZipFile", "CGZipFiles component failure");
+  }
+}
+
+std::string CGZipFiles::GetLastMessage() const { return EngineMessageText(); }
+
+}  // namespace core

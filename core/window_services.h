@@ -1,0 +1,36 @@
+// What the batch run and per-folder archiving need from a window.  The
+// desktop program answers with Qt; orlanvey-cli answers with the terminal;
+// tests answer with recorders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// Pointer states of the main window.
+constexpr int16_t kPointerDefault = 0;
+constexpr int16_t kPointerBusy = 11;
+constexpr int16_t kPointerHand = 99;
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  virtual void SetPointer(int16_t state) = 0;
+  // A plain message: modal, OK only, no icon, the application title.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The error report: "Application Error", warning icon, OK only.
+  virtual void ShowErrorReport(const std::string& text) = 0;
+  // The progress bar, 0 to 100.
+  virtual void SetProgress(double value) = 0;
+  // Processes pending window events, then returns.
+  virtual void Yield() = 0;
+  // The folder list, read by position (counted from 1) at the moment asked.
+  virtual int64_t FolderCount() = 0;
+  virtual std::string FolderAt(int64_t position) = 0;
+  virtual std::string OutputFolder() = 0;
+  // Told when per-folder archiving has written an archive.
+  virtual void ArchiveMade(const std::string& /*path*/) {}
+};
+
+}  // namespace core

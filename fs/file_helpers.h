@@ -1,0 +1,22 @@
+// Small file predicates and actions.  None of them raises or reports an
+// error: each turns every failure into a plain result.
+#pragma once
+
+#include <string>
+
+namespace fs {
+
+// True when the entry's modification time can be read (file or folder).
+bool FileExists(const std::string& path);
+// Deletes the file; a missing, protected or busy file is left as it is.
+// Folders are never deleted.
+void DeleteFiles(const std::string& path);
+// True when the path names an existing folder (a final separator is fine).
+bool IsFolder(const std::string& path);
+// The folder that holds the running program, without a final separator
+// (except at the root).
+std::string ApplicationFolder();
+// The user's home folder, without a final separator.
+std::string HomeFolder();
+
+}  // namespace fs
