@@ -1,0 +1,54 @@
+// Zip64: an entry over 4 GiB (a sparse file, so it costs no disk) and an
+// archive of more than 65,535 entries, read by the independent readers.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine_test_util.h"
+#include "zip32.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(Zip64, EntryOverFourGiB) {
+  TempDir dir;
+  auto path = dir.Write("D/huge.bin", "");
+  const uint64_t size = (4ull << 30) + 123457;
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+  int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_EQ(pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
+  close(fd);
+  dir.Write("D/after.txt", "an entry after the large one");
+  std::string zip = dir.str() + "/D.zip";
+  auto outcome = engine_test::Archive(engine_test::Request(zip, {dir.str() + "/D/*.*"}));
+  ASSERT_EQ(outcome.code, ZP_OK) << outcome.Text();
+  ExpectAllReadersAccept(zip);
+  auto entries = ByName(ReadWithPython(zip));
+  EXPECT_EQ(entries["D/huge.bin"].size, size);
+  EXPECT_EQ(entries["D/after.txt"].crc, Crc32Of("an entry after the large one"));
+}
+
+TEST(Zip64, MoreThan65535Entries) {
+  TempDir dir;
+  const int count = 65600;
+  for (int folder = 0; folder < 41; ++folder) {
+    std::string sub = dir.Folder("D/" + std::to_string(folder)).string();
+    for (int i = folder * 1600; i < std::min(count, (folder + 1) * 1600); ++i) {
+      int fd = open((sub + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(write(fd, "x", static_cast<size_t>(i % 2)), 0);
+      close(fd);
+    }
+  }
+  auto request = engine_test::Request(dir.str() + "/D.zip", {dir.str() + "/D/*.*"});
+  request.recurse = true;
+  request.noFolderEntries = true;
+  request.quiet = true;
+  auto outcome = engine_test::Archive(request);
+  ASSERT_EQ(outcome.code, ZP_OK) << outcome.Text();
+  ExpectAllReadersAccept(dir.str() + "/D.zip");
+  EXPECT_EQ(ReadWithPython(dir.str() + "/D.zip").size(), static_cast<size_t>(count));
+}
+
+}  // namespace

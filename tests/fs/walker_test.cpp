@@ -1,0 +1,123 @@
+#include "fs/walker.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "fs/yield.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::string> Walk(const std::string& folder) {
+  std::vector<std::string> into;
+  fs::CollectSubfolders(folder, into);
+  return into;
+}
+
+// R holds A (A1, A2) and B (B1), plus files that are never collected.
+void MakeTreeR(const TempDir& dir) {
+  dir.Folder("R/A/A1");
+  dir.Folder("R/A/A2");
+  dir.Folder("R/B/B1");
+  dir.Write("R/file.txt", "x");
+  dir.Write("R/A/A1/deep.txt", "x");
+}
+
+TEST(Walker, DeepestFirstThenEachFolderAsOneGroup) {
+  TempDir dir;
+  MakeTreeR(dir);
+  std::string r = dir.str() + "/R/";
+  std::vector<std::string> expected{r + "A/A1/", r + "A/A2/", r + "B/B1/", r + "A/", r + "B/"};
+  std::vector<std::string> into{"kept"};
+  fs::CollectSubfolders(r, into);
+  std::vector<std::string> once{"kept"};
+  once.insert(once.end(), expected.begin(), expected.end());
+  EXPECT_EQ(into, once);
+  // Walking again into the same list doubles every entry.
+  fs::CollectSubfolders(r, into);
+  once.insert(once.end(), expected.begin(), expected.end());
+  EXPECT_EQ(into, once);
+}
+
+TEST(Walker, DoubledFinalSeparatorGivesSingleSeparators) {
+  TempDir dir;
+  MakeTreeR(dir);
+  std::vector<std::string> walked = Walk(dir.str() + "/R//");
+  ASSERT_EQ(walked.size(), 5u);
+  EXPECT_EQ(walked.back(), dir.str() + "/R/B/");
+}
+
+TEST(Walker, HiddenFoldersAndEverythingBelowThemAreLeftOut) {
+  TempDir dir;
+  dir.Folder("R/.git/objects");
+  dir.Folder("R/Visible/.cache");
+  dir.Folder("R/Visible/Inner");
+  EXPECT_EQ(Walk(dir.str() + "/R/"),
+            (std::vector<std::string>{dir.str() + "/R/Visible/Inner/", dir.str() + "/R/Visible/"}));
+}
+
+TEST(Walker, LinksAreNeitherFollowedNorListed) {
+  TempDir dir;
+  dir.Folder("R/a");
+  dir.Folder("Elsewhere/Inside");
+  ASSERT_EQ(symlink("..", (dir.path() / "R/a/loop").c_str()), 0);
+  ASSERT_EQ(symlink((dir.path() / "Elsewhere").c_str(), (dir.path() / "R/outside").c_str()), 0);
+  EXPECT_EQ(Walk(dir.str() + "/R/"), (std::vector<std::string>{dir.str() + "/R/a/"}));
+}
+
+TEST(Walker, MissingFolderContributesNothing) {
+  TempDir dir;
+  EXPECT_TRUE(Walk(dir.str() + "/nothing-here/").empty());
+  EXPECT_TRUE(Walk(dir.str() + "/").empty());
+}
+
+TEST(Walker, YieldsWhileWalkingAndStopsWhenAsked) {
+  TempDir dir;
+  MakeTreeR(dir);
+  int yields = 0;
+  fs::SetYieldHook([&] {
+    if (++yields == 3) fs::RequestStop();
+  });
+  std::vector<std::string> walked = Walk(dir.str() + "/R/");
+  fs::SetYieldHook(nullptr);
+  fs::ClearStop();
+  EXPECT_GE(yields, 3);
+  EXPECT_LT(walked.size(), 5u);
+}
+
+// Root reads every folder, so the unreadable case runs as the unprivileged
+// user "nobody" in a child process (this same test binary).
+TEST(Walker, UnreadableFolderContributesNothing) {
+  if (const char* tree = std::getenv("ORLANVEY_WALK_AS_CHILD")) {
+    std::vector<std::string> walked = Walk(std::string(tree) + "/");
+    for (const std::string& w : walked) std::printf("%s\n", w.c_str());
+    return;
+  }
+  TempDir dir;
+  dir.Folder("R/Open/Inner");
+  dir.Folder("R/Locked/Secret");
+  std::filesystem::permissions(dir.path() / "R/Locked", std::filesystem::perms::none);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  testing_support::CommandResult r;
+  if (geteuid() == 0) {
+    r = testing_support::Run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env",
+                              "ORLANVEY_WALK_AS_CHILD=" + dir.str() + "/R", self,
+                              "--gtest_filter=Walker.UnreadableFolderContributesNothing"});
+  } else {
+    r = testing_support::Run({"env", "ORLANVEY_WALK_AS_CHILD=" + dir.str() + "/R", self,
+                              "--gtest_filter=Walker.UnreadableFolderContributesNothing"});
+  }
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string r0 = dir.str() + "/R/";
+  // The locked folder itself is seen in its parent's listing; nothing below it is.
+  EXPECT_NE(r.out.find(r0 + "Open/Inner/\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(r0 + "Locked/\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Secret"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Reads a ZIP archive with Python's zipfile, an independent reader, and
+prints one tab-separated line per entry:
+
+name  size  crc  is_dir  unix_mode  mtime  utf8_flag  method  extra_hex
+
+Every entry's data is read in full, so a wrong CRC or a broken deflate
+stream fails the run (exit status 1)."""
+import sys
+import time
+import zipfile
+
+
+def main(path):
+    with zipfile.ZipFile(path) as z:
+        for info in z.infolist():
+            if not info.is_dir():
+                with z.open(info) as f:
+                    while f.read(1 << 20):
+                        pass
+            mtime = int(time.mktime(info.date_time + (0, 0, -1)))
+            print("\t".join([
+                info.filename,
+                str(info.file_size),
+                str(info.CRC),
+                "1" if info.is_dir() else "0",
+                str(info.external_attr >> 16),
+                str(mtime),
+                "1" if info.flag_bits & 0x800 else "0",
+                str(info.compress_type),
+                info.extra.hex(),
+            ]))
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1])
+    except Exception as e:  # any failure to read is the archive's fault
+        print("zipfile: %s" % e, file=sys.stderr)
+        sys.exit(1)
