@@ -121,11 +121,12 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
     MessageText() = "The zip engine could not be loaded from " + link.path + ": " + link.loadError + "\n";
     return kEngineUnavailable;
   }
+  // Each call is looked up; the first one missing is named.
   std::string error;
   auto init = FindCall<int32_t(ZP_CALL*)(const ZpCallbacks*)>(link, "ZpInit", error);
-  auto setOptions = FindCall<int32_t(ZP_CALL*)(ZpOptions*)>(link, "ZpSetOptions", error);
-  auto archive = FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**)>(link, "ZpArchive", error);
-  if (init == nullptr || setOptions == nullptr || archive == nullptr) {
+  auto setOptions = init ? FindCall<int32_t(ZP_CALL*)(ZpOptions*)>(link, "ZpSetOptions", error) : nullptr;
+  auto archive = setOptions ? FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**)>(link, "ZpArchive", error) : nullptr;
+  if (archive == nullptr) {
     MessageText() = "The zip engine " + link.path + " cannot be used: " + error + "\n";
     return kEngineUnavailable;
   }

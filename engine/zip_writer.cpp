@@ -4,11 +4,20 @@
 // are, adds Zip64 fields only to entries opened for them, and writes the
 // Zip64 end records when offsets or the entry count need them.  All of its
 // file access goes through the callbacks below, so it writes into our sink.
+//
+// One thing minizip 1.1 does not do: it writes the Zip64 end records only when
+// the central directory starts beyond 4 GiB, not when the archive holds 65,535
+// entries or more, and then caps the count in the end record at 65,535, which
+// readers such as 7-Zip reject.  Close() rewrites the end of such an archive
+// itself: a Zip64 end record, its locator and an end record that points to
+// them.
 #include "zip_writer.h"
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "os.h"
 
@@ -140,13 +149,72 @@ bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
   int rc = zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), rawSize, crc);
   if (rc != ZIP_OK) return Fail("cannot finish the entry", rc);
+  ++entries_;
   return true;
 }
 
 bool ZipWriter::Close() {
+  uint64_t directoryStart = sink_.Tell();
   int rc = zipClose(static_cast<zipFile>(zip_), nullptr);
   zip_ = nullptr;
   if (rc != ZIP_OK) return Fail("cannot write the central directory", rc);
+  if (entries_ >= kMaxPlainEntries && directoryStart < kZip64Limit) return WriteZip64End(directoryStart);
+  return true;
+}
+
+namespace {
+
+// Little-endian field writers for the end records.
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint64_t kZip64EndRecordSize = 44;  // the record less its first 12 bytes
+constexpr uint16_t kVersionZip64 = 45;
+constexpr size_t kEndRecordLength = 22;       // minizip writes no archive comment
+
+}  // namespace
+
+bool ZipWriter::WriteZip64End(uint64_t directoryStart) {
+  uint64_t zip64End = sink_.Size() - kEndRecordLength;
+  uint64_t directorySize = zip64End - directoryStart;
+  std::vector<uint8_t> end;
+  // Zip64 end of central directory record.
+  Put32(end, kZip64EndSignature);
+  Put64(end, kZip64EndRecordSize);
+  Put16(end, kVersionZip64);     // version made by
+  Put16(end, kVersionZip64);     // version needed to extract
+  Put32(end, 0);                 // number of this disk
+  Put32(end, 0);                 // disk where the central directory starts
+  Put64(end, entries_);          // entries on this disk
+  Put64(end, entries_);          // entries in all
+  Put64(end, directorySize);     // size of the central directory
+  Put64(end, directoryStart);    // offset of the central directory
+  // Zip64 end of central directory locator.
+  Put32(end, kZip64LocatorSignature);
+  Put32(end, 0);                 // disk of the Zip64 end record
+  Put64(end, zip64End);          // offset of the Zip64 end record
+  Put32(end, 1);                 // number of disks
+  // End of central directory record, its counts deferring to the Zip64 one.
+  Put32(end, kEndSignature);
+  Put16(end, 0);                 // number of this disk
+  Put16(end, 0);                 // disk where the central directory starts
+  Put16(end, 0xFFFF);            // entries on this disk: see the Zip64 record
+  Put16(end, 0xFFFF);            // entries in all: see the Zip64 record
+  Put32(end, static_cast<uint32_t>(std::min<uint64_t>(directorySize, kZip64Limit)));
+  Put32(end, static_cast<uint32_t>(directoryStart));
+  Put16(end, 0);                 // comment length
+  if (!sink_.Seek(zip64End) || !sink_.Write(end.data(), end.size())) return Fail("cannot write the end records", 0);
   return true;
 }
 

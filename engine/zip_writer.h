@@ -44,10 +44,15 @@ class ZipWriter {
 
  private:
   bool Fail(const char* what, int code);
+  bool WriteZip64End(uint64_t directoryStart);
+
+  // From this many entries on, the count needs the Zip64 end records.
+  static constexpr uint64_t kMaxPlainEntries = 0xFFFF;
 
   ArchiveSink& sink_;
   void* zip_ = nullptr;
   bool inEntry_ = false;
+  uint64_t entries_ = 0;
   std::string error_;
 };
 

@@ -1,0 +1,89 @@
+// The zip file set's edge cases, with the stand-in engine behind it.
+#include "core/cgzipfiles.h"
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include "core/app_error.h"
+#include "core/code_module.h"
+#include "recording_engine.h"
+
+namespace {
+
+using core::AppError;
+using core::CGZipFiles;
+
+std::vector<std::string> EngineNames() {
+  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
+  return reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))()->names;
+}
+
+void ExpectError(const std::function<void()>& action, int32_t number, const std::string& source,
+                 const std::string& description) {
+  try {
+    action();
+    ADD_FAILURE() << "no error for " << description;
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number(), number);
+    EXPECT_EQ(e.Source(), source);
+    EXPECT_EQ(std::string(e.what()), description);
+  }
+}
+
+class ZipFileSet : public ::testing::Test {
+ protected:
+  void SetUp() override { core::SetEngineLibraryPath(RECORDING_ENGINE_PATH); }
+  void TearDown() override { core::SetEngineLibraryPath(""); }
+};
+
+TEST_F(ZipFileSet, NewSetDefaults) {
+  CGZipFiles set;
+  EXPECT_EQ(set.ZipFileCount(), 0);
+  EXPECT_EQ(set.ZipFileName(), "");
+  EXPECT_EQ(set.RootDirectory(), "\\");
+  EXPECT_FALSE(set.RecurseFolders());
+  EXPECT_FALSE(set.Encrypted());
+  EXPECT_FALSE(set.IncludeSystemFiles());
+  EXPECT_FALSE(set.UpdatingZip());
+  EXPECT_FALSE(set.IgnorePath());
+  set.SetIgnorePath(true);
+  EXPECT_TRUE(set.IgnorePath());
+}
+
+TEST_F(ZipFileSet, NamesCompareWithoutLetterCase) {
+  CGZipFiles set;
+  set.AddFile("C:\\A\\*.*");
+  ExpectError([&] { set.AddFile("c:\\a\\*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
+              "File is already in Zip List");
+  EXPECT_EQ(set.ZipFileCount(), 1);
+  ExpectError([&] { set.AddFile("QUERTY"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
+              "File is already in Zip List");
+  ExpectError([&] { set.RemoveFile("never added"); }, static_cast<int32_t>(0x800407D2), "CGZip::RemoveFile",
+              "File is not in Zip List");
+  EXPECT_EQ(set.ZipFileCount(), 1);
+}
+
+TEST_F(ZipFileSet, PlaceholderGoesFirstUnlessRemoved) {
+  CGZipFiles set;
+  set.MakeZipFile();
+  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"querty"}));
+  set.RemoveFile("querty");
+  EXPECT_EQ(set.ZipFileCount(), -1);
+  set.AddFile("/x/A/*.*");
+  set.AddFile("/x/B/*.*");
+  set.MakeZipFile();
+  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"/x/A/*.*", "/x/B/*.*"}));
+}
+
+TEST_F(ZipFileSet, AnyNumberOfNamesReachesTheEngine) {
+  CGZipFiles set;
+  for (int i = 0; i < 150; ++i) set.AddFile("/x/Sub" + std::to_string(i) + "/*.*");
+  set.MakeZipFile();
+  std::vector<std::string> names = EngineNames();
+  ASSERT_EQ(names.size(), 151u);
+  EXPECT_EQ(names.front(), "querty");
+  EXPECT_EQ(names.back(), "/x/Sub149/*.*");
+}
+
+}  // namespace

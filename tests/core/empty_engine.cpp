@@ -1,0 +1,2 @@
+// A shared library without the engine's calls.
+extern "C" int NotAnEngine() { return 0; }
