@@ -1,0 +1,364 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+#include "core/archiving.h"
+#include "core/folder_list.h"
+#include "core/step_runner.h"
+#include "folder_picker.h"
+#include "fs/file_helpers.h"
+#include "fs/listing.h"
+#include "fs/path_text.h"
+#include "fs/walker.h"
+#include "fs/yield.h"
+#include "seams.h"
+#include "settings/settings_store.h"
+#include "splash.h"
+
+namespace ui {
+namespace {
+
+constexpr int Px(int twips) { return (twips + 7) / 15; }
+constexpr const char* kPrompt = "Please select folder:";
+constexpr int kDeleteKey = 46;
+
+std::string DefaultOutputFolder() {
+#ifdef _WIN32
+  return "C:\\";
+#else
+  return fs::EnsureFinalSeparator(fs::HomeFolder());
+#endif
+}
+
+QFont ArialBold(double points) {
+  QFont font("Arial");
+  font.setPointSizeF(points);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
+// The window's answers to the core's procedures.
+class Form1::Services : public core::WindowServices {
+ public:
+  explicit Services(Form1& form) : form_(form) {}
+  void SetPointer(int16_t state) override { form_.SetPointerState(state); }
+  void ShowMessage(const std::string& text) override {
+    CurrentSeams().message(&form_, QString::fromStdString(text));
+  }
+  void ShowErrorReport(const std::string& text) override {
+    CurrentSeams().errorReport(&form_, QString::fromStdString(text));
+  }
+  void SetProgress(double value) override {
+    int shown = static_cast<int>(std::lround(value));
+    form_.progressBar1_->setValue(shown);
+    emit form_.progressChanged(shown);
+  }
+  void Yield() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  int64_t FolderCount() override { return form_.listView1_->topLevelItemCount(); }
+  std::string FolderAt(int64_t position) override {
+    QTreeWidgetItem* item = form_.listView1_->topLevelItem(static_cast<int>(position - 1));
+    if (position < 1 || item == nullptr) throw std::out_of_range("Index out of bounds");
+    return item->text(0).toStdString();
+  }
+  std::string OutputFolder() override { return form_.text1_->text().toStdString(); }
+
+ private:
+  Form1& form_;
+};
+
+// While a run or an add of all subfolders works, the buttons that would start
+// another one or change the list are disabled, and list removal is ignored.
+class Form1::BusyScope {
+ public:
+  explicit BusyScope(Form1& form) : form_(form) { form_.SetBusy(true); }
+  ~BusyScope() { form_.SetBusy(false); }
+
+ private:
+  Form1& form_;
+};
+
+Form1::Form1(std::string applicationFolder)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      applicationFolder_(std::move(applicationFolder)),
+      services_(std::make_unique<Services>(*this)) {
+  setObjectName("Form1");
+  BuildControls();
+  splash_ = new Splash(applicationFolder_, this);
+  fs::SetYieldHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+}
+
+Form1::~Form1() { fs::SetYieldHook(nullptr); }
+
+void Form1::BuildControls() {
+  setFixedSize(Px(8040), Px(5040));
+  setFont(ArialBold(9.75));
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  listView1_ = new QTreeWidget(this);
+  listView1_->setObjectName("ListView1");
+  listView1_->setGeometry(Px(120), Px(120), Px(7800), Px(1935));
+  listView1_->setFont(ArialBold(9));
+  listView1_->setRootIsDecorated(false);
+  listView1_->setColumnCount(1);
+  listView1_->setHeaderHidden(true);
+  listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  listView1_->setToolTip("Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+  listView1_->installEventFilter(this);
+  listView1_->viewport()->installEventFilter(this);
+  listView1_->viewport()->setMouseTracking(true);
+  connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+
+  auto button = [this](const char* name, const char* caption, int left, int top, int width, int height,
+                       QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    b->setFont(ArialBold(11.25));
+    b->setMouseTracking(true);
+    b->installEventFilter(this);
+    return b;
+  };
+  pushButton4_ = button("PushButton4", "Add One Folder", 120, 2130, 3840, 405, this);
+  pushButton1_ = button("PushButton1", "Add All Subfolders Within Folder", 4080, 2130, 3840, 405, this);
+  pushButton3_ = button("PushButton3", "Clear List", 120, 2640, 3840, 405, this);
+  pushButton5_ = button("PushButton5", "Load Sample/Example Files", 4080, 2640, 3840, 405, this);
+
+  frame1_ = new QGroupBox("Save Result(s) To This Folder", this);
+  frame1_->setObjectName("Frame1");
+  frame1_->setGeometry(Px(120), Px(3105), Px(7800), Px(780));
+  frame1_->setFont(ArialBold(9));
+  frame1_->setAutoFillBackground(true);
+  frame1_->setPalette(white);
+  frame1_->setMouseTracking(true);
+  frame1_->installEventFilter(this);
+  text1_ = new QLineEdit(frame1_);
+  text1_->setObjectName("Text1");
+  text1_->setGeometry(Px(240), Px(300), Px(6660), Px(345));
+  text1_->setFont(ArialBold(9));
+  connect(text1_, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+  pushButton7_ = button("PushButton7", "...", 6960, 300, 600, 345, frame1_);
+
+  pushButton2_ = button("PushButton2", "Start Zipping", 120, 4005, 7800, 405, this);
+  progressBar1_ = new QProgressBar(this);
+  progressBar1_->setObjectName("ProgressBar1");
+  progressBar1_->setGeometry(Px(120), Px(4515), Px(7800), Px(405));
+  progressBar1_->setFont(ArialBold(9));
+  progressBar1_->setRange(0, 100);
+  progressBar1_->setValue(0);
+  progressBar1_->setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+
+  connect(pushButton1_, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+  connect(pushButton2_, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+  connect(pushButton3_, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+  connect(pushButton4_, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
+  connect(pushButton5_, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+  connect(pushButton7_, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+
+  // Tab order: the list, (the progress bar takes no focus), the frame's box
+  // and its button, then the buttons.
+  setTabOrder(listView1_, text1_);
+  setTabOrder(text1_, pushButton7_);
+  setTabOrder(pushButton7_, pushButton4_);
+  setTabOrder(pushButton4_, pushButton1_);
+  setTabOrder(pushButton1_, pushButton2_);
+  setTabOrder(pushButton2_, pushButton3_);
+  setTabOrder(pushButton3_, pushButton5_);
+}
+
+void Form1::Load() {
+  ApplySkin();
+  CenterOnScreen(this);
+  setWindowTitle("Orlanvey");
+  std::string sep(1, fs::kNativeSeparator);
+  setWindowIcon(QIcon(QString::fromStdString(applicationFolder_ + sep + "orlanvey.png")));
+  std::string cursorFile = applicationFolder_ + sep + "HAND-M.CUR";
+  if (fs::FileExists(cursorFile)) {
+    QPixmap pointer(QString::fromStdString(cursorFile));
+    if (!pointer.isNull()) handCursor_ = QCursor(pointer, Px(13 * 15), 0);
+  }
+  OpenHomePageByChance();
+  splash_->SplashShow();
+  listView1_->setHeaderLabels({"Folder(s)"});
+  listView1_->setHeaderHidden(false);
+  listView1_->header()->setStretchLastSection(false);
+  listView1_->setColumnWidth(0, Px(7000));
+  QString stored = QString::fromStdString(settings::Store().Read(settings::kOutputFolder, DefaultOutputFolder()));
+  bool unchanged = text1_->text() == stored;
+  text1_->setText(stored);
+  if (unchanged) Text1_Change();  // the restored value is written back either way
+  listView1_->setFocus();
+}
+
+void Form1::ApplySkin() {
+  std::string sep(1, fs::kNativeSeparator);
+  std::string skin = applicationFolder_ + sep + "x" + sep + "o.cjs";
+  fs::FolderListing listing;
+  if (listing.Start(skin, 0).empty()) return;
+  // The button-face colour on the window and on the frame.
+  QColor face = QApplication::palette().color(QPalette::Button);
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(frame1_)}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, face);
+    w->setPalette(p);
+  }
+  // Standing in for the skin component: the file's text is the window's
+  // style sheet.
+  QFile file(QString::fromStdString(skin));
+  if (file.open(QIODevice::ReadOnly)) setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void Form1::OpenHomePageByChance() {
+  double r = CurrentSeams().random();
+  int n = static_cast<int>(std::floor(r * 100)) + 1;
+  if (n == 7) CurrentSeams().openUrl(QUrl(kHomePage));
+}
+
+void Form1::SetPointerState(int16_t state) {
+  pointerState_ = state;
+  if (state == core::kPointerBusy) {
+    setCursor(Qt::WaitCursor);
+  } else if (state == core::kPointerHand) {
+    setCursor(handCursor_);
+  } else {
+    unsetCursor();
+  }
+  emit pointerChanged(state);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    bool overButton = watched == pushButton1_ || watched == pushButton2_ || watched == pushButton3_ ||
+                      watched == pushButton4_ || watched == pushButton5_ || watched == pushButton7_;
+    bool overResetArea = watched == frame1_ || watched == listView1_ || watched == listView1_->viewport();
+    if (pointerState_ != core::kPointerBusy) {
+      if (overButton && pointerState_ != core::kPointerHand) SetPointerState(core::kPointerHand);
+      if (overResetArea && pointerState_ != core::kPointerDefault) SetPointerState(core::kPointerDefault);
+    }
+  }
+  if (event->type() == QEvent::KeyPress && watched == listView1_)
+    ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete ? kDeleteKey : 0);
+  return QWidget::eventFilter(watched, event);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  // Closing ends the program promptly: a run in progress stops at its next
+  // yield, and the engine is cancelled through its message sink.
+  if (busy_) fs::RequestStop();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void Form1::SetBusy(bool busy) {
+  busy_ = busy;
+  for (QPushButton* b : {pushButton1_, pushButton2_, pushButton3_, pushButton4_, pushButton5_, pushButton7_})
+    b->setEnabled(!busy);
+}
+
+void Form1::AppendItem(const std::string& text) {
+  auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
+  listView1_->addTopLevelItem(item);
+}
+
+std::vector<std::string> Form1::FolderListItems() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < listView1_->topLevelItemCount(); ++i)
+    items.push_back(listView1_->topLevelItem(i)->text(0).toStdString());
+  return items;
+}
+
+void Form1::PushButton4_Click() {
+  core::Procedure p("in Brevanta.Form1.PushButton4_Click ", *services_);
+  std::string picked;
+  p.Step(100, [&] { picked = BrowseForFolder(this, kPrompt); });
+  if (p.LeaveIf(102, [&] { return core::IsRefusedAsOneFolder(picked); })) return;
+  if (p.LeaveIf(104, [&] { return core::IsInFolderList(FolderListItems(), picked); })) return;
+  p.Step(106, [&] { AppendItem(core::OneFolderItem(picked)); });
+}
+
+void Form1::PushButton1_Click() {
+  core::Procedure p("in Brevanta.Form1.PushButton1_Click ", *services_);
+  std::string parent;
+  std::vector<std::string> found;
+  std::string text;
+  p.Step(100, [&] { parent = BrowseForFolder(this, kPrompt); });
+  if (p.LeaveIf(102, [&] { return parent.empty(); })) return;
+  BusyScope busy(*this);
+  p.Step(104, [&] { SetPointerState(core::kPointerBusy); });
+  p.Step(106, [&] { fs::CollectSubfolders(parent + fs::kNativeSeparator, found); });
+  p.ForLoop(
+      108, 116, [&] { return static_cast<int64_t>(found.size()); },
+      [&](int64_t i) {
+        p.Step(110, [&] { SetPointerState(core::kPointerBusy); });
+        p.Step(112, [&] { services_->Yield(); });
+        if (fs::StopRequested()) return false;
+        p.Step(114, [&] { text = fs::DropFinalCharacter(found.at(static_cast<size_t>(i - 1))); });
+        p.Step(116, [&] { AppendItem(text); });
+        return true;
+      });
+  p.Step(118, [&] { SetPointerState(core::kPointerDefault); });
+}
+
+void Form1::PushButton2_Click() {
+  BusyScope busy(*this);
+  core::RunBatch(*services_);
+}
+
+void Form1::PushButton3_Click() {
+  core::Procedure p("in Brevanta.Form1.PushButton3_Click ", *services_);
+  p.Step(100, [&] { listView1_->clear(); });
+}
+
+void Form1::PushButton5_Click() {
+  core::Procedure p("in Brevanta.Form1.PushButton5_Click ", *services_);
+  std::vector<std::string> samples = core::SampleFolders(applicationFolder_);
+  p.Step(100, [&] { AppendItem(samples.at(0)); });
+  p.Step(102, [&] { AppendItem(samples.at(1)); });
+  p.Step(104, [&] { AppendItem(samples.at(2)); });
+}
+
+void Form1::PushButton7_Click() {
+  core::Procedure p("in Brevanta.Form1.PushButton7_Click ", *services_);
+  std::string picked;
+  p.Step(100, [&] { picked = BrowseForFolder(this, kPrompt); });
+  if (p.LeaveIf(102, [&] { return picked.empty(); })) return;
+  if (p.Test(104, [&] { return picked.back() != fs::kNativeSeparator; })) {
+    p.Step(106, [&] { text1_->setText(QString::fromStdString(picked + fs::kNativeSeparator)); });
+  } else {
+    p.Step(108, [&] { text1_->setText(QString::fromStdString(picked)); });
+  }
+}
+
+void Form1::Text1_Change() { settings::Store().Write(settings::kOutputFolder, text1_->text().toStdString()); }
+
+void Form1::ListView1_DblClick() {
+  if (busy_) return;
+  QTreeWidgetItem* selected = listView1_->currentItem();
+  if (selected == nullptr || !selected->isSelected()) return;
+  delete listView1_->takeTopLevelItem(listView1_->indexOfTopLevelItem(selected));
+}
+
+void Form1::ListView1_KeyDown(int keyCode) {
+  if (keyCode == kDeleteKey) ListView1_DblClick();
+}
+
+}  // namespace ui

@@ -1,0 +1,14 @@
+// orlanvey: the desktop program.  It takes no arguments.
+#include <QApplication>
+
+#include "form1.h"
+#include "fs/file_helpers.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("Orlanvey");
+  ui::Form1 form(fs::ApplicationFolder());
+  form.Load();
+  form.show();
+  return app.exec();
+}
