@@ -98,7 +98,8 @@ void RunBatch(WindowServices& services) {
             p.Step(114, [&] { ZipFolder(current, services); });
             return true;
           });
-      if (!stopped) {
+      // A run stopped by closing the window ends without "Done.".
+      if (!fs::StopRequested()) {
         p.Step(124, [&] { services.ShowMessage("Done."); });
         p.Step(126, [&] { services.SetProgress(0); });
       }

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -247,17 +248,36 @@ void Form1::SetPointerState(int16_t state) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-    bool overButton = watched == pushButton1_ || watched == pushButton2_ || watched == pushButton3_ ||
-                      watched == pushButton4_ || watched == pushButton5_ || watched == pushButton7_;
-    bool overResetArea = watched == frame1_ || watched == listView1_ || watched == listView1_->viewport();
-    if (pointerState_ != core::kPointerBusy) {
-      if (overButton && pointerState_ != core::kPointerHand) SetPointerState(core::kPointerHand);
-      if (overResetArea && pointerState_ != core::kPointerDefault) SetPointerState(core::kPointerDefault);
-    }
+    QPoint global = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->globalPosition().toPoint()
+                                                       : QCursor::pos();
+    HoverAt(global);
   }
   if (event->type() == QEvent::KeyPress && watched == listView1_)
     ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete ? kDeleteKey : 0);
   return QWidget::eventFilter(watched, event);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+  HoverAt(event->globalPosition().toPoint());
+  QWidget::mouseMoveEvent(event);
+}
+
+void Form1::HoverAt(const QPoint& global) {
+  // The control under the pointer decides, not the widget an ignored mouse
+  // event was passed up to: buttons show the hand; the background, the frame
+  // and the list the arrow; the text box and the progress bar change nothing.
+  // The busy pointer is never replaced.
+  if (pointerState_ == core::kPointerBusy) return;
+  QWidget* under = childAt(mapFromGlobal(global));
+  if (under == nullptr) under = this;
+  for (QPushButton* b : {pushButton1_, pushButton2_, pushButton3_, pushButton4_, pushButton5_, pushButton7_}) {
+    if (under == b) {
+      if (pointerState_ != core::kPointerHand) SetPointerState(core::kPointerHand);
+      return;
+    }
+  }
+  bool resetArea = under == this || under == frame1_ || under == listView1_ || listView1_->isAncestorOf(under);
+  if (resetArea && pointerState_ != core::kPointerDefault) SetPointerState(core::kPointerDefault);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

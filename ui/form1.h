@@ -55,6 +55,7 @@ class Form1 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   class Services;
@@ -64,6 +65,7 @@ class Form1 : public QWidget {
   void ApplySkin();
   void OpenHomePageByChance();
   void SetPointerState(int16_t state);
+  void HoverAt(const QPoint& global);
   void AppendItem(const std::string& text);
   void SetBusy(bool busy);
 
