@@ -43,14 +43,16 @@ void Pipeline::Work() {
       std::unique_lock lock(mutex_);
       workAvailable_.wait(lock, [&] {
         if (stopping_ || nextPiece_ >= pieces_.size()) return true;
-        return inFlight_ == 0 || inFlight_ + pieces_[nextPiece_].size <= budget_;
+        if (piecesInFlight_ == 0) return true;
+        return inFlight_ + pieces_[nextPiece_].size <= budget_ && piecesInFlight_ < kMaxPiecesInFlight;
       });
       if (stopping_ || nextPiece_ >= pieces_.size()) return;
       index = nextPiece_++;
       inFlight_ += pieces_[index].size;
+      ++piecesInFlight_;
     }
     auto result = std::make_unique<PieceResult>();
-    result->data = TakeBuffer();
+    if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
     try {
       Process(pieces_[index], *result, compressor, raw, scratch);
     } catch (const std::exception& e) {
@@ -105,23 +107,60 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     decisionMade_.wait(lock, [&] { return state.decision.load() >= 0 || stopping_; });
     store = state.decision.load() == 0;
   }
-  if (!store && n > 0) {
+  if (store || n == 0) {
+    CopyRaw(raw.data(), n, result);
+    result.stored = true;
+    return;
+  }
+  // A chunk of a deflated entry that looks incompressible by itself is
+  // framed as stored blocks inside the entry's deflate stream.
+  bool frameOnly = chunked && piece.offset != 0 && n >= kProbeFrom &&
+                   compressor.LooksIncompressible(raw.data(), n, scratch);
+  if (!frameOnly) {
     size_t size = compressor.Deflate(raw.data(), n, result.data);
     if (chunked && !piece.last) size = compressor.MakeNonFinal(result.data, size);
     if (size == 0) throw std::runtime_error("deflate stream could not be joined");
-    // A one-piece entry that does not shrink is stored.
-    if (!chunked && size >= n) {
-      store = true;
-    } else {
+    if (size < n) {
       result.dataSize = size;
+      return;
+    }
+    if (!chunked) {  // a one-piece entry that does not shrink is stored
+      CopyRaw(raw.data(), n, result);
+      result.stored = true;
+      return;
     }
   }
-  if (store || n == 0) {
-    result.stored = true;
-    if (result.data.size() < n) result.data.resize(n);
-    std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(n), result.data.begin());
-    result.dataSize = n;
+  FrameAsStoredBlocks(raw.data(), n, piece.last, result);
+}
+
+void Pipeline::CopyRaw(const uint8_t* data, size_t n, PieceResult& result) {
+  if (result.data.size() < n) result.data.resize(n);
+  std::copy(data, data + n, result.data.begin());
+  result.dataSize = n;
+}
+
+void Pipeline::FrameAsStoredBlocks(const uint8_t* data, size_t n, bool last, PieceResult& result) {
+  // Stored blocks of at most 65,535 bytes: a header byte (final bit, type 00),
+  // LEN and its complement NLEN, then the bytes.  The chunk before ended on a
+  // byte boundary, so the blocks start on one.
+  constexpr size_t kMaxStored = 65535;
+  size_t blocks = n == 0 ? 1 : (n + kMaxStored - 1) / kMaxStored;
+  size_t total = n + blocks * 5;
+  if (result.data.size() < total) result.data.resize(total);
+  uint8_t* out = result.data.data();
+  size_t done = 0;
+  for (size_t b = 0; b < blocks; ++b) {
+    size_t len = n - done < kMaxStored ? n - done : kMaxStored;
+    *out++ = (last && b + 1 == blocks) ? 1 : 0;
+    *out++ = static_cast<uint8_t>(len);
+    *out++ = static_cast<uint8_t>(len >> 8);
+    *out++ = static_cast<uint8_t>(~len);
+    *out++ = static_cast<uint8_t>(~len >> 8);
+    std::copy(data + done, data + done + len, out);
+    out += len;
+    done += len;
   }
+  result.dataSize = total;
 }
 
 std::vector<uint8_t> Pipeline::TakeBuffer() {
@@ -142,10 +181,12 @@ void Pipeline::Release(size_t seq) {
   {
     std::lock_guard lock(mutex_);
     if (results_[seq]) {
-      pool_.push_back(std::move(results_[seq]->data));
+      if (results_[seq]->data.capacity() >= kPooledFrom && pool_.size() < 2 * workerCount_ + 4)
+        pool_.push_back(std::move(results_[seq]->data));
       results_[seq].reset();
     }
     inFlight_ -= pieces_[seq].size;
+    --piecesInFlight_;
   }
   workAvailable_.notify_all();
 }

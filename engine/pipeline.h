@@ -22,13 +22,16 @@
 // first probed (its first 64 KiB deflated) and stored whole when that saves
 // under 1.6 %, so already-compressed data costs little time.  A chunked
 // entry's decision is made once, by the worker of its first chunk; the other
-// chunks' workers wait for it.
+// chunks' workers wait for it.  Inside a deflated entry, a later chunk that
+// probes incompressible (or does not shrink) is framed as stored blocks, so
+// a file that mixes text and noise spends no time on the noise.
 //
 // Back-pressure and memory bound: a worker may take the next piece only while
-// the bytes read but not yet written stay within the byte budget (48 MiB),
-// whatever the size of the files; the first piece is always allowed, so the
-// writer can never wait for a piece that no worker may take.  Buffers return
-// to a pool once written and are reused, since touching fresh memory is slow.
+// the bytes read but not yet written stay within the byte budget (48 MiB) and
+// fewer than 512 pieces are in flight, whatever the size or number of the
+// files; the oldest piece is always allowed, so the writer can never wait for
+// a piece that no worker may take.  Chunk-sized buffers return to a small pool
+// once written and are reused, since touching fresh memory is slow.
 #pragma once
 
 #include <atomic>
@@ -97,6 +100,15 @@ class Pipeline {
   void Process(const Piece& piece, PieceResult& result, class Compressor& compressor,
                std::vector<uint8_t>& raw, std::vector<uint8_t>& scratch);
   std::vector<uint8_t> TakeBuffer();
+  static void CopyRaw(const uint8_t* data, size_t n, PieceResult& result);
+  static void FrameAsStoredBlocks(const uint8_t* data, size_t n, bool last, PieceResult& result);
+
+  // Pieces this large reuse pooled buffers; smaller ones allocate their own,
+  // so a small file never holds a chunk-sized buffer.
+  static constexpr size_t kPooledFrom = 256u << 10;
+  // Few enough that tiny files cannot pile up results, many enough to keep
+  // every worker busy while the writer waits for the oldest piece.
+  static constexpr size_t kMaxPiecesInFlight = 512;
 
   unsigned workerCount_;
   int level_;
@@ -113,6 +125,7 @@ class Pipeline {
   std::condition_variable decisionMade_;    // a chunked entry was judged
   size_t nextPiece_ = 0;
   size_t inFlight_ = 0;       // bytes of pieces taken and not yet released
+  size_t piecesInFlight_ = 0;
   bool stopping_ = false;
   std::vector<std::vector<uint8_t>> pool_;
   std::vector<std::thread> threads_;

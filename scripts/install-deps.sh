@@ -13,7 +13,7 @@ packages=(
   # the window: a metric-compatible stand-in for Arial, and a display for screenshots
   fonts-liberation xvfb xauth x11-apps netpbm
   # benchmarks: the reference compressor, timing, the chart, and corpus sources
-  libdeflate-tools time python3-matplotlib
+  libdeflate-tools time python3-matplotlib oxygen-icon-theme
 )
 
 missing=()

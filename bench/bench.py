@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Orlanvey side by side with the archivers people would pick instead.
+
+Each tool writes one archive per corpus folder, as its users would.  Runs
+are taken in turn (A B C ... A B C ...), and each figure is the median of
+BENCH_RUNS runs (default 3).  Every archive is checked with `7zz t` before
+its figures count.  The table goes to standard output and to
+bench/results/, with a bar chart beside it."""
+import datetime
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+CORPUS = os.path.join(HERE, "corpus")
+WORK = os.path.join(HERE, "work")
+RESULTS = os.path.join(HERE, "results")
+CLI = os.path.join(ROOT, "build", "bin", "orlanvey-cli")
+FOLDERS = ["source", "docs", "libs", "pictures"]
+GROUPS = {"four folders": FOLDERS, "big file": ["big"]}
+
+
+def folder(name):
+    return os.path.join(CORPUS, name)
+
+
+def commands(tool, names, out):
+    """The shell command a user of `tool` would type for these folders."""
+    paths = " ".join(folder(n) for n in names)
+    if tool == "orlanvey":
+        return "%s -o %s %s > /dev/null 2>&1" % (CLI, out, paths)
+    if tool == "orlanvey, 1 core":
+        return "taskset -c 0 %s -o %s %s > /dev/null 2>&1" % (CLI, out, paths)
+    parts = []
+    for n in names:
+        target = os.path.join(out, n + ".zip")
+        if tool == "7-Zip":
+            parts.append("7zz a -tzip -mx5 -mmt=on -bd %s %s > /dev/null" % (target, folder(n)))
+        elif tool == "bsdtar":
+            parts.append("bsdtar --format zip -cf %s -C %s %s" % (target, CORPUS, n))
+        elif tool == "Python zipfile":
+            parts.append("/usr/bin/python3 %s %s %s" % (os.path.join(HERE, "py_zip.py"), folder(n), target))
+    return " && ".join(parts)
+
+
+def timed(command):
+    """Wall seconds, CPU seconds and peak resident memory (KiB) of a command."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M", "sh", "-c", command], check=True)
+        wall, user, system, rss = report.read().split()[-4:]
+    return float(wall), float(user) + float(system), int(rss)
+
+
+def archive_bytes_checked(out):
+    total = 0
+    for name in sorted(os.listdir(out)):
+        path = os.path.join(out, name)
+        check = subprocess.run(["7zz", "t", "-bd", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if check.returncode != 0:
+            raise SystemExit("7zz t rejects %s" % path)
+        total += os.path.getsize(path)
+    return total
+
+
+def reference_gzip():
+    """libdeflate-gzip -6 on one tar of the same folders: the CPU floor."""
+    tar = os.path.join(WORK, "corpus.tar")
+    if not os.path.exists(tar):
+        subprocess.run(["tar", "-cf", tar, "-C", CORPUS] + FOLDERS + ["big"], check=True)
+    return timed("libdeflate-gzip -6 -c %s > /dev/null" % tar)
+
+
+def main():
+    runs = int(os.environ.get("BENCH_RUNS", "3"))
+    tools = ["orlanvey", "orlanvey, 1 core", "7-Zip", "bsdtar", "Python zipfile"]
+    os.makedirs(WORK, exist_ok=True)
+    figures = {(t, g): [] for t in tools for g in GROUPS}
+    for run in range(runs):
+        for tool in tools:
+            for group, names in GROUPS.items():
+                out = os.path.join(WORK, "out")
+                shutil.rmtree(out, ignore_errors=True)
+                os.makedirs(out)
+                wall, cpu, rss = timed(commands(tool, names, out))
+                size = archive_bytes_checked(out)
+                figures[(tool, group)].append((wall, cpu, rss, size))
+                print("run %d %-16s %-12s %7.2f s wall %7.2f s CPU %6.0f MiB %12d bytes"
+                      % (run + 1, tool, group, wall, cpu, rss / 1024, size), file=sys.stderr, flush=True)
+    shutil.rmtree(os.path.join(WORK, "out"), ignore_errors=True)
+    gz = [reference_gzip() for _ in range(runs)]
+
+    def median(tool, group, i):
+        return statistics.median(f[i] for f in figures[(tool, group)])
+
+    rows = []
+    for tool in tools:
+        rows.append({
+            "tool": tool,
+            "wall4": median(tool, "four folders", 0),
+            "wallbig": median(tool, "big file", 0),
+            "cpu": median(tool, "four folders", 1) + median(tool, "big file", 1),
+            "rss": max(median(tool, g, 2) for g in GROUPS) / 1024,
+            "bytes": median(tool, "four folders", 3) + median(tool, "big file", 3),
+        })
+    gz_cpu = statistics.median(g[1] for g in gz)
+    by = {r["tool"]: r for r in rows}
+    ours = by["orlanvey"]
+    cpus = len(os.sched_getaffinity(0))
+    lines = ["# Orlanvey benchmark, %s" % datetime.date.today().isoformat(), "",
+             "Machine: %d CPUs. Corpus: %s (four folders) and a %.1f GiB mixed file. Median of %d runs."
+             % (cpus, ", ".join(FOLDERS), os.path.getsize(os.path.join(folder("big"), "mixed.bin")) / 2**30, runs), "",
+             "| tool | wall, four folders (s) | wall, big file (s) | CPU, all (s) | peak memory (MiB) | archive bytes, all |",
+             "| --- | ---: | ---: | ---: | ---: | ---: |"]
+    for r in rows:
+        lines.append("| %s | %.2f | %.2f | %.2f | %.0f | %d |" % (r["tool"], r["wall4"], r["wallbig"], r["cpu"], r["rss"], r["bytes"]))
+    lines.append("| libdeflate-gzip -6 on one tar (reference) | | | %.2f | | |" % gz_cpu)
+    speedup = (by["orlanvey, 1 core"]["wall4"] + by["orlanvey, 1 core"]["wallbig"]) / (ours["wall4"] + ours["wallbig"])
+    checks = [
+        ("wall time vs 7-Zip (four folders)", ours["wall4"] / by["7-Zip"]["wall4"], "<= 0.15"),
+        ("wall time vs bsdtar (four folders)", ours["wall4"] / by["bsdtar"]["wall4"], "<= 0.30"),
+        ("wall time vs Python zipfile (four folders)", ours["wall4"] / by["Python zipfile"]["wall4"], "<= 0.30"),
+        ("archive bytes vs 7-Zip", ours["bytes"] / by["7-Zip"]["bytes"], "<= 1.00"),
+        ("CPU time vs libdeflate-gzip -6", ours["cpu"] / gz_cpu, "<= 1.30"),
+        ("speed-up from one core to all", speedup, ">= 1.80"),
+        ("peak memory (MiB)", ours["rss"], "<= 160"),
+    ]
+    lines += ["", "| target | measured | wanted | met |", "| --- | ---: | ---: | --- |"]
+    for name, value, wanted in checks:
+        bound = float(wanted.split()[1])
+        met = value <= bound if wanted.startswith("<=") else value >= bound
+        lines.append("| %s | %.3f | %s | %s |" % (name, value, wanted, "yes" if met else "no"))
+    table = "\n".join(lines) + "\n"
+    print(table)
+    os.makedirs(RESULTS, exist_ok=True)
+    stamp = datetime.date.today().isoformat()
+    with open(os.path.join(RESULTS, "bench-%s.md" % stamp), "w") as f:
+        f.write(table)
+    chart(rows, os.path.join(RESULTS, "bench-%s.png" % stamp), cpus)
+
+
+def chart(rows, path, cpus):
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("matplotlib is missing: no chart", file=sys.stderr)
+        return
+    fig, axes = plt.subplots(1, 2, figsize=(11, 4))
+    names = [r["tool"] for r in rows]
+    axes[0].barh(names, [r["wall4"] + r["wallbig"] for r in rows], color="#e8912d")
+    axes[0].set_xlabel("wall time, whole corpus (s)")
+    axes[0].invert_yaxis()
+    axes[1].barh(names, [r["bytes"] / 2**20 for r in rows], color="#3a6fb0")
+    axes[1].set_xlabel("archive size (MiB)")
+    axes[1].invert_yaxis()
+    fig.suptitle("ZIP archivers on %d CPUs (lower is better)" % cpus)
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
+
+
+if __name__ == "__main__":
+    main()
