@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <new>
 #include <stdexcept>
 
@@ -29,7 +30,7 @@ Compressor::~Compressor() {
   libdeflate_free_compressor(deflater_);
 }
 
-size_t Compressor::Deflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+size_t Compressor::Deflate(const uint8_t* data, size_t size, ByteBuffer& out) {
   // Room for the stream plus the empty stored block MakeNonFinal may add.
   size_t bound = libdeflate_deflate_compress_bound(deflater_, size) + 8;
   if (out.size() < bound) out.resize(bound);
@@ -38,7 +39,7 @@ size_t Compressor::Deflate(const uint8_t* data, size_t size, std::vector<uint8_t
   return n;
 }
 
-size_t Compressor::MakeNonFinal(std::vector<uint8_t>& stream, size_t size) {
+size_t Compressor::MakeNonFinal(ByteBuffer& stream, size_t size) {
   // Walk the stream block by block: inflate with Z_BLOCK stops before every
   // block header, and once after the last block, where data_type has both
   // 128 (at a block boundary) and 64 (the last block was just decoded).
@@ -78,10 +79,21 @@ size_t Compressor::MakeNonFinal(std::vector<uint8_t>& stream, size_t size) {
   return bytes + 4;
 }
 
-bool Compressor::LooksIncompressible(const uint8_t* data, size_t size, std::vector<uint8_t>& scratch) {
-  size_t probe = size < kProbeSize ? size : kProbeSize;
-  size_t n = Deflate(data, probe, scratch);
-  return n >= probe - probe / 64;  // saves under 1.6 %
+bool Compressor::LooksIncompressible(const uint8_t* data, size_t size) {
+  // The order-0 entropy of a sample: already-compressed data (PNG, JPEG,
+  // archives, media) comes close to 8 bits a byte, text and code well below.
+  // It costs a fraction of deflating the sample.
+  size_t n = size < kProbeSize ? size : kProbeSize;
+  if (n < kProbeMinimum) return false;
+  uint32_t counts[256] = {};
+  for (size_t i = 0; i < n; ++i) ++counts[data[i]];
+  double bits = 0;
+  for (uint32_t c : counts) {
+    if (c == 0) continue;
+    double p = static_cast<double>(c) / static_cast<double>(n);
+    bits -= p * std::log2(p);
+  }
+  return bits >= kIncompressibleBits;
 }
 
 }  // namespace zp

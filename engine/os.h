@@ -87,9 +87,12 @@ class OutputFile {
   FileId Id() const { return id_; }
 
  private:
+  void StartWriteback(size_t adding);
+
   intptr_t handle_ = -1;
   std::string tempPath_;
   FileId id_;
+  uint64_t unwritten_ = 0;
 };
 
 // Sets a file's modification time (seconds since 1970); false on failure.

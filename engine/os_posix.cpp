@@ -161,6 +161,7 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
 }
 
 bool OutputFile::Write(const void* data, size_t size, std::string& error) {
+  StartWriteback(size);
   const char* in = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = write(static_cast<int>(handle_), in, size);
@@ -173,6 +174,18 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+void OutputFile::StartWriteback(size_t adding) {
+  // The archive is flushed to disk before it takes its name.  Starting the
+  // write-back of each finished stretch while the rest is still compressed
+  // leaves that final flush little to wait for.
+  constexpr uint64_t kStretch = 16u << 20;
+  unwritten_ += adding;
+  if (unwritten_ < kStretch) return;
+  off_t end = lseek(static_cast<int>(handle_), 0, SEEK_CUR);
+  if (end > 0) sync_file_range(static_cast<int>(handle_), 0, end, SYNC_FILE_RANGE_WRITE);
+  unwritten_ = 0;
 }
 
 bool OutputFile::Seek(uint64_t offset, std::string& error) {

@@ -35,8 +35,7 @@ void Pipeline::Start(const std::vector<FileJob>& jobs) {
 
 void Pipeline::Work() {
   Compressor compressor(level_);
-  std::vector<uint8_t> raw;
-  std::vector<uint8_t> scratch;
+  ByteBuffer raw;
   for (;;) {
     size_t index;
     {
@@ -54,7 +53,7 @@ void Pipeline::Work() {
     auto result = std::make_unique<PieceResult>();
     if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
     try {
-      Process(pieces_[index], *result, compressor, raw, scratch);
+      Process(pieces_[index], *result, compressor, raw);
     } catch (const std::exception& e) {
       result->ok = false;
       result->error = e.what();
@@ -67,8 +66,7 @@ void Pipeline::Work() {
   }
 }
 
-void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, std::vector<uint8_t>& raw,
-                       std::vector<uint8_t>& scratch) {
+void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, ByteBuffer& raw) {
   JobState& state = states_[piece.job];
   const FileJob& job = (*jobs_)[piece.job];
   bool chunked = !(piece.offset == 0 && piece.last);
@@ -100,7 +98,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
 
   bool store;
   if (!chunked || piece.offset == 0) {
-    store = n >= kProbeFrom && compressor.LooksIncompressible(raw.data(), n, scratch);
+    store = Compressor::LooksIncompressible(raw.data(), n);
     if (chunked) decide(store ? 0 : 1);
   } else {
     std::unique_lock lock(mutex_);
@@ -114,8 +112,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
   }
   // A chunk of a deflated entry that looks incompressible by itself is
   // framed as stored blocks inside the entry's deflate stream.
-  bool frameOnly = chunked && piece.offset != 0 && n >= kProbeFrom &&
-                   compressor.LooksIncompressible(raw.data(), n, scratch);
+  bool frameOnly = chunked && piece.offset != 0 && Compressor::LooksIncompressible(raw.data(), n);
   if (!frameOnly) {
     size_t size = compressor.Deflate(raw.data(), n, result.data);
     if (chunked && !piece.last) size = compressor.MakeNonFinal(result.data, size);
@@ -163,10 +160,10 @@ void Pipeline::FrameAsStoredBlocks(const uint8_t* data, size_t n, bool last, Pie
   result.dataSize = total;
 }
 
-std::vector<uint8_t> Pipeline::TakeBuffer() {
+ByteBuffer Pipeline::TakeBuffer() {
   std::lock_guard lock(mutex_);
   if (pool_.empty()) return {};
-  std::vector<uint8_t> buffer = std::move(pool_.back());
+  ByteBuffer buffer = std::move(pool_.back());
   pool_.pop_back();
   return buffer;
 }

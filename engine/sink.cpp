@@ -37,9 +37,18 @@ bool FileSink::Write(const void* data, size_t size) {
     return false;
   }
   written_ += size;
-  // The buffer holds a contiguous run that starts at bufferStart_; a write
-  // elsewhere flushes it first.
-  if (pos_ != bufferStart_ + buffer_.size() || buffer_.size() + size > kBufferSize) {
+  const auto* in = static_cast<const uint8_t*>(data);
+  // The buffer holds the run of bytes from bufferStart_.  The container
+  // writer goes back to fill in an entry's CRC and sizes once it is done; for
+  // all but large entries that header is still in the buffer and is patched
+  // there, without a system call.
+  uint64_t bufferEnd = bufferStart_ + buffer_.size();
+  if (pos_ >= bufferStart_ && pos_ + size <= bufferEnd) {
+    std::memcpy(buffer_.data() + (pos_ - bufferStart_), in, size);
+    pos_ += size;
+    return true;
+  }
+  if (pos_ != bufferEnd || buffer_.size() + size > kBufferSize) {
     if (!Flush()) return false;
     bufferStart_ = pos_;
   }
@@ -48,7 +57,6 @@ bool FileSink::Write(const void* data, size_t size) {
     pos_ += size;
     bufferStart_ = pos_;
   } else {
-    const auto* in = static_cast<const uint8_t*>(data);
     buffer_.insert(buffer_.end(), in, in + size);
     pos_ += size;
   }

@@ -11,13 +11,16 @@
 namespace fs {
 namespace {
 
-uint32_t AttributesOf(const std::string& folder, const std::string& name) {
+uint32_t AttributesOf(const std::string& folder, const std::string& name, unsigned char type) {
   if (name == "." || name == "..") return kAttrFolder;
   uint32_t attrs = 0;
   if (!name.empty() && name[0] == '.') attrs |= kAttrHidden;
-  struct stat st {};
   // A link counts as an ordinary entry here; the walker reads its attributes
-  // and never follows it.
+  // and never follows it.  The entry's type from the listing saves a system
+  // call per entry where the file system provides it.
+  if (type == DT_DIR) return attrs | kAttrFolder;
+  if (type != DT_UNKNOWN) return attrs;
+  struct stat st {};
   if (lstat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) attrs |= kAttrFolder;
   return attrs;
 }
@@ -40,7 +43,7 @@ std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
   while (struct dirent* e = readdir(dir)) {
     std::string name = e->d_name;
     if (!NameMatches(pattern, name)) continue;
-    uint32_t attrs = AttributesOf(folder, name);
+    uint32_t attrs = AttributesOf(folder, name, e->d_type);
     if ((attrs & kAttrFolder) && !(mask & kAttrFolder)) continue;
     if ((attrs & kAttrHidden) && !(mask & kAttrHidden)) continue;
     if ((attrs & kAttrSystem) && !(mask & kAttrSystem)) continue;

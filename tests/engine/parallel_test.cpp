@@ -67,12 +67,12 @@ TEST(Chunks, JoinedStreamsInflateToTheInput) {
     std::vector<uint8_t> joined;
     std::string input;
     for (size_t i = 0; i < chunks.size(); ++i) {
-      std::vector<uint8_t> out;
+      zp::ByteBuffer out;
       auto* data = reinterpret_cast<const uint8_t*>(chunks[i].data());
       size_t n = compressor.Deflate(data, chunks[i].size(), out);
       if (i + 1 < chunks.size()) n = compressor.MakeNonFinal(out, n);
       ASSERT_GT(n, 0u);
-      joined.insert(joined.end(), out.begin(), out.begin() + static_cast<long>(n));
+      joined.insert(joined.end(), out.data(), out.data() + n);
       input += chunks[i];
     }
     EXPECT_EQ(Inflate(joined), input);
@@ -83,8 +83,9 @@ class ParallelFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 40; ++i) dir_.Write("D/small/" + std::to_string(i) + ".txt", TextLike(100 + i * 997, i));
-    // Crosses the one-piece limit several times: seven chunks, text and noise.
-    dir_.Write("D/large.log", TextLike(3 << 20, 7) + Random(1 << 20, 8) + TextLike((2 << 20) + 12345, 9));
+    // Crosses the one-piece limit several times: five chunks, the third all
+    // noise (framed as stored blocks inside the deflate stream).
+    dir_.Write("D/large.log", TextLike(8 << 20, 7) + Random(4 << 20, 8) + TextLike((4 << 20) + 12345, 9));
     dir_.Write("D/empty", "");
     dir_.Write("D/noise.bin", Random(3 << 20, 10));
   }
