@@ -49,6 +49,9 @@ def commands(tool, names, out):
 
 def timed(command):
     """Wall seconds, CPU seconds and peak resident memory (KiB) of a command."""
+    # What the previous tool left unwritten is flushed first, so its write-back
+    # does not land on the next tool's clock.
+    subprocess.run(["sync"], check=True)
     with tempfile.NamedTemporaryFile("r") as report:
         subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M", "sh", "-c", command], check=True)
         wall, user, system, rss = report.read().split()[-4:]

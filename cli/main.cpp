@@ -1,8 +1,6 @@
 // orlanvey-cli: the headless front end.  It builds the folder list from its
 // arguments and runs the very same batch run as the window, with the
 // terminal standing in for the window's services.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -42,7 +40,7 @@ const char* const kUsage =
 class TerminalServices : public core::WindowServices {
  public:
   TerminalServices(std::vector<std::string> folders, std::string output)
-      : folders_(std::move(folders)), output_(std::move(output)), progress_(isatty(STDERR_FILENO) == 1) {}
+      : folders_(std::move(folders)), output_(std::move(output)), progress_(fs::StandardErrorIsTerminal()) {}
 
   void SetPointer(int16_t) override {}
   void ShowMessage(const std::string& text) override {
@@ -100,14 +98,19 @@ class TerminalServices : public core::WindowServices {
   bool missingOutput_ = false;
 };
 
+bool IsAbsolute(const std::string& path) {
+#ifdef _WIN32
+  return path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+#else
+  return !path.empty() && path[0] == '/';
+#endif
+}
+
 // A folder named on the command line, as the folder list holds folders: an
 // absolute path without a final separator.
 std::string AsListedFolder(const std::string& arg) {
   std::string path = arg;
-  if (!path.empty() && path[0] != fs::kNativeSeparator) {
-    std::string cwd(4096, '\0');
-    if (getcwd(cwd.data(), cwd.size()) != nullptr) path = fs::EnsureFinalSeparator(cwd.c_str()) + path;
-  }
+  if (!path.empty() && !IsAbsolute(path)) path = fs::EnsureFinalSeparator(fs::CurrentFolder()) + path;
   path = fs::CollapseSeparators(path);
   while (path.size() > 1 && path.back() == fs::kNativeSeparator) path.pop_back();
   return path;

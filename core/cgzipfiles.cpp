@@ -22,7 +22,12 @@ constexpr int32_t kComponentFailure = 100;
 
 }  // namespace
 
-CGZipFiles::CGZipFiles() { entries_.emplace_back(KeyOf(kPlaceholder), kPlaceholder); }
+CGZipFiles::CGZipFiles() {
+  entries_.emplace_back(KeyOf(kPlaceholder), kPlaceholder);
+  keys_.insert(KeyOf(kPlaceholder));
+}
+
+bool CGZipFiles::Contains(const std::string& name) const { return keys_.count(KeyOf(name)) > 0; }
 
 int CGZipFiles::Find(const std::string& name) const {
   std::string key = KeyOf(name);
@@ -32,14 +37,16 @@ int CGZipFiles::Find(const std::string& name) const {
 }
 
 void CGZipFiles::AddFile(const std::string& sFileName) {
-  if (Find(sFileName) >= 0) throw AppError(kAlreadyInList, "CGZip::AddFile", "File is already in Zip List");
+  if (Contains(sFileName)) throw AppError(kAlreadyInList, "CGZip::AddFile", "File is already in Zip List");
   entries_.emplace_back(KeyOf(sFileName), sFileName);
+  keys_.insert(entries_.back().first);
   fs::Yield();
 }
 
 void CGZipFiles::RemoveFile(const std::string& sFileName) {
+  if (!Contains(sFileName)) throw AppError(kNotInList, "CGZip::RemoveFile", "File is not in Zip List");
   int at = Find(sFileName);
-  if (at < 0) throw AppError(kNotInList, "CGZip::RemoveFile", "File is not in Zip List");
+  keys_.erase(entries_[static_cast<size_t>(at)].first);
   entries_.erase(entries_.begin() + at);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,10 @@ class CGZipFiles {
 
  private:
   int Find(const std::string& name) const;
+  bool Contains(const std::string& name) const;
 
   std::vector<std::pair<std::string, std::string>> entries_;  // key, text
+  std::unordered_set<std::string> keys_;  // a folder with thousands of subfolders adds in linear time
   int16_t recurse_ = 0;
   std::string zipFileName_;
   int16_t encrypt_ = 0;

@@ -83,7 +83,7 @@ bool Compressor::LooksIncompressible(const uint8_t* data, size_t size) {
   // The order-0 entropy of a sample: already-compressed data (PNG, JPEG,
   // archives, media) comes close to 8 bits a byte, text and code well below.
   // It costs a fraction of deflating the sample.
-  size_t n = size < kProbeSize ? size : kProbeSize;
+  size_t n = size < kProbeSample ? size : kProbeSample;
   if (n < kProbeMinimum) return false;
   uint32_t counts[256] = {};
   for (size_t i = 0; i < n; ++i) ++counts[data[i]];

@@ -31,7 +31,7 @@ class Compressor {
   // or 0 when the stream cannot be scanned (never for our own output).
   size_t MakeNonFinal(ByteBuffer& stream, size_t size);
 
-  // Whether the first bytes of `data` look already compressed (pictures,
+  // Whether the first 8 KiB of `data` look already compressed (pictures,
   // archives, media), so that deflating them would not pay.
   static bool LooksIncompressible(const uint8_t* data, size_t size);
 
@@ -44,7 +44,8 @@ class Compressor {
 // Sizes that decide how entries are cut into pieces.
 constexpr size_t kChunkSize = 4u << 20;      // pieces of a large entry
 constexpr size_t kWholeLimit = 4u << 20;     // entries up to this size are one piece
-constexpr size_t kProbeSize = 64u << 10;     // bytes sampled to judge a piece
+constexpr size_t kProbeSize = 64u << 10;     // windows of a piece judged one by one
+constexpr size_t kProbeSample = 8u << 10;    // bytes of a window whose entropy is counted
 constexpr size_t kProbeMinimum = 4u << 10;   // smaller pieces are just deflated and compared
 constexpr double kIncompressibleBits = 7.9;  // bits a byte from which a sample counts as compressed
 

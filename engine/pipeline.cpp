@@ -1,6 +1,8 @@
 #include "pipeline.h"
 
 #include <libdeflate.h>
+
+#include <cstring>
 #include <zlib.h>
 
 #include "compressor.h"
@@ -36,6 +38,7 @@ void Pipeline::Start(const std::vector<FileJob>& jobs) {
 void Pipeline::Work() {
   Compressor compressor(level_);
   ByteBuffer raw;
+  ByteBuffer scratch;
   for (;;) {
     size_t index;
     {
@@ -53,7 +56,7 @@ void Pipeline::Work() {
     auto result = std::make_unique<PieceResult>();
     if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
     try {
-      Process(pieces_[index], *result, compressor, raw);
+      Process(pieces_[index], *result, compressor, raw, scratch);
     } catch (const std::exception& e) {
       result->ok = false;
       result->error = e.what();
@@ -66,7 +69,8 @@ void Pipeline::Work() {
   }
 }
 
-void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, ByteBuffer& raw) {
+void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, ByteBuffer& raw,
+                       ByteBuffer& scratch) {
   JobState& state = states_[piece.job];
   const FileJob& job = (*jobs_)[piece.job];
   bool chunked = !(piece.offset == 0 && piece.last);
@@ -96,9 +100,13 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
   result.rawSize = n;
   result.crc = static_cast<uint32_t>(libdeflate_crc32(0, raw.data(), n));
 
+  // The piece's 64 KiB windows, as runs of compressible and of
+  // already-compressed bytes.
+  std::vector<Run> runs = Runs(raw.data(), n);
+  bool allNoise = runs.size() == 1 && !runs[0].compressible;
   bool store;
   if (!chunked || piece.offset == 0) {
-    store = Compressor::LooksIncompressible(raw.data(), n);
+    store = allNoise;
     if (chunked) decide(store ? 0 : 1);
   } else {
     std::unique_lock lock(mutex_);
@@ -110,24 +118,61 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     result.stored = true;
     return;
   }
-  // A chunk of a deflated entry that looks incompressible by itself is
-  // framed as stored blocks inside the entry's deflate stream.
-  bool frameOnly = chunked && piece.offset != 0 && Compressor::LooksIncompressible(raw.data(), n);
-  if (!frameOnly) {
-    size_t size = compressor.Deflate(raw.data(), n, result.data);
-    if (chunked && !piece.last) size = compressor.MakeNonFinal(result.data, size);
-    if (size == 0) throw std::runtime_error("deflate stream could not be joined");
-    if (size < n) {
-      result.dataSize = size;
-      return;
-    }
-    if (!chunked) {  // a one-piece entry that does not shrink is stored
-      CopyRaw(raw.data(), n, result);
-      result.stored = true;
-      return;
+  // The piece ends the entry's deflate stream when it is the entry's last.
+  bool final = piece.last;
+  size_t size = 0;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    bool lastRun = final && r + 1 == runs.size();
+    const uint8_t* data = raw.data() + runs[r].begin;
+    size_t len = runs[r].end - runs[r].begin;
+    if (runs[r].compressible) {
+      size = AppendDeflated(compressor, data, len, lastRun, result.data, size, scratch);
+    } else {
+      size = AppendStoredBlocks(data, len, lastRun, result.data, size);
     }
   }
-  FrameAsStoredBlocks(raw.data(), n, piece.last, result);
+  if (size < n) {
+    result.dataSize = size;
+    return;
+  }
+  if (!chunked) {  // a one-piece entry that does not shrink is stored
+    CopyRaw(raw.data(), n, result);
+    result.stored = true;
+    return;
+  }
+  result.dataSize = AppendStoredBlocks(raw.data(), n, final, result.data, 0);
+}
+
+std::vector<Pipeline::Run> Pipeline::Runs(const uint8_t* data, size_t n) {
+  std::vector<Run> runs;
+  for (size_t begin = 0; begin < n; begin += kProbeSize) {
+    size_t end = n - begin < kProbeSize ? n : begin + kProbeSize;
+    // The last window, when short, belongs to the run before it.
+    bool compressible = !runs.empty() && end - begin < kProbeMinimum
+                            ? runs.back().compressible
+                            : !Compressor::LooksIncompressible(data + begin, end - begin);
+    if (!runs.empty() && runs.back().compressible == compressible) {
+      runs.back().end = end;
+    } else {
+      runs.push_back(Run{begin, end, compressible});
+    }
+  }
+  if (runs.empty()) runs.push_back(Run{0, 0, true});
+  return runs;
+}
+
+size_t Pipeline::AppendDeflated(Compressor& compressor, const uint8_t* data, size_t n, bool final, ByteBuffer& out,
+                                size_t at, ByteBuffer& scratch) {
+  // The first run goes straight into the result; later ones through the
+  // worker's scratch buffer.
+  ByteBuffer& target = at == 0 ? out : scratch;
+  size_t size = compressor.Deflate(data, n, target);
+  if (!final) size = compressor.MakeNonFinal(target, size);
+  if (size == 0) throw std::runtime_error("deflate stream could not be joined");
+  if (at == 0) return size;
+  if (out.size() < at + size) out.resize(at + size);
+  std::memcpy(out.data() + at, scratch.data(), size);
+  return at + size;
 }
 
 void Pipeline::CopyRaw(const uint8_t* data, size_t n, PieceResult& result) {
@@ -136,28 +181,28 @@ void Pipeline::CopyRaw(const uint8_t* data, size_t n, PieceResult& result) {
   result.dataSize = n;
 }
 
-void Pipeline::FrameAsStoredBlocks(const uint8_t* data, size_t n, bool last, PieceResult& result) {
+size_t Pipeline::AppendStoredBlocks(const uint8_t* data, size_t n, bool final, ByteBuffer& out, size_t at) {
   // Stored blocks of at most 65,535 bytes: a header byte (final bit, type 00),
-  // LEN and its complement NLEN, then the bytes.  The chunk before ended on a
+  // LEN and its complement NLEN, then the bytes.  What came before ended on a
   // byte boundary, so the blocks start on one.
   constexpr size_t kMaxStored = 65535;
   size_t blocks = n == 0 ? 1 : (n + kMaxStored - 1) / kMaxStored;
-  size_t total = n + blocks * 5;
-  if (result.data.size() < total) result.data.resize(total);
-  uint8_t* out = result.data.data();
+  size_t total = at + n + blocks * 5;
+  if (out.size() < total) out.resize(total);
+  uint8_t* dst = out.data() + at;
   size_t done = 0;
   for (size_t b = 0; b < blocks; ++b) {
     size_t len = n - done < kMaxStored ? n - done : kMaxStored;
-    *out++ = (last && b + 1 == blocks) ? 1 : 0;
-    *out++ = static_cast<uint8_t>(len);
-    *out++ = static_cast<uint8_t>(len >> 8);
-    *out++ = static_cast<uint8_t>(~len);
-    *out++ = static_cast<uint8_t>(~len >> 8);
-    std::copy(data + done, data + done + len, out);
-    out += len;
+    *dst++ = (final && b + 1 == blocks) ? 1 : 0;
+    *dst++ = static_cast<uint8_t>(len);
+    *dst++ = static_cast<uint8_t>(len >> 8);
+    *dst++ = static_cast<uint8_t>(~len);
+    *dst++ = static_cast<uint8_t>(~len >> 8);
+    std::memcpy(dst, data + done, len);
+    dst += len;
     done += len;
   }
-  result.dataSize = total;
+  return total;
 }
 
 ByteBuffer Pipeline::TakeBuffer() {

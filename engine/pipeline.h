@@ -20,15 +20,16 @@
 // message sink) takes them strictly in sequence.  So the archive's bytes and
 // messages never depend on timing or on the number of workers.
 //
-// Stored or deflated is decided from the data alone: a piece whose first
-// 64 KiB have an order-0 entropy of 7.9 bits a byte or more looks already
-// compressed and is not deflated at all (counting bytes costs about 1 % of
-// deflating them, where a trial deflate of the sample cost 6 %); a one-piece
-// entry is also stored when deflate does not shrink it.  A chunked
-// entry's decision is made once, by the worker of its first chunk; the other
-// chunks' workers wait for it.  Inside a deflated entry, a later chunk that
-// probes incompressible (or does not shrink) is framed as stored blocks, so
-// a file that mixes text and noise spends no time on the noise.
+// Stored or deflated is decided from the data alone.  Each piece is looked at
+// in 64 KiB windows: a window whose first 8 KiB have an order-0 entropy of
+// 7.9 bits a byte or more looks already compressed (counting bytes costs
+// about 1 % of deflating them).  Runs of compressible windows are deflated;
+// runs of compressed-looking windows are framed as stored blocks in the same
+// deflate stream, so a file that mixes text and noise spends no time on the
+// noise (libdeflate is slower on noise than on text).  An entry whose first
+// piece is all noise is stored; a one-piece entry that deflate does not
+// shrink is stored too.  A chunked entry's decision is made once, by the
+// worker of its first chunk; the other chunks' workers wait for it.
 //
 // Back-pressure and memory bound: a worker may take the next piece only while
 // the bytes read but not yet written stay within the byte budget (48 MiB) and
@@ -106,11 +107,20 @@ class Pipeline {
   };
 
   void Work();
-  void Process(const Piece& piece, PieceResult& result, class Compressor& compressor,
-               ByteBuffer& raw);
+  void Process(const Piece& piece, PieceResult& result, class Compressor& compressor, ByteBuffer& raw,
+               ByteBuffer& scratch);
   ByteBuffer TakeBuffer();
+  // A stretch of a piece that is deflated, or framed as stored blocks.
+  struct Run {
+    size_t begin;
+    size_t end;
+    bool compressible;
+  };
+  static std::vector<Run> Runs(const uint8_t* data, size_t n);
+  static size_t AppendDeflated(class Compressor& compressor, const uint8_t* data, size_t n, bool final,
+                               ByteBuffer& out, size_t at, ByteBuffer& scratch);
+  static size_t AppendStoredBlocks(const uint8_t* data, size_t n, bool final, ByteBuffer& out, size_t at);
   static void CopyRaw(const uint8_t* data, size_t n, PieceResult& result);
-  static void FrameAsStoredBlocks(const uint8_t* data, size_t n, bool last, PieceResult& result);
 
   // Pieces this large reuse pooled buffers; smaller ones allocate their own,
   // so a small file never holds a chunk-sized buffer.

@@ -23,6 +23,7 @@ bool MemorySink::Seek(uint64_t offset) {
 
 namespace {
 constexpr size_t kBufferSize = 1u << 20;
+constexpr size_t kDirectWrite = kBufferSize;
 }
 
 bool FileSink::Create(const std::string& archivePath) {
@@ -48,15 +49,16 @@ bool FileSink::Write(const void* data, size_t size) {
     pos_ += size;
     return true;
   }
-  if (pos_ != bufferEnd || buffer_.size() + size > kBufferSize) {
-    if (!Flush()) return false;
-    bufferStart_ = pos_;
-  }
-  if (size >= kBufferSize) {
-    if (!file_.Seek(pos_, error_) || !file_.Write(data, size, error_)) return false;
+  if (size >= kDirectWrite) {
+    // A piece as large as the buffer goes straight to the file.
+    if (!Flush() || !file_.Seek(pos_, error_) || !file_.Write(data, size, error_)) return false;
     pos_ += size;
     bufferStart_ = pos_;
   } else {
+    if (pos_ != bufferEnd || buffer_.size() + size > kBufferSize) {
+      if (!Flush()) return false;
+      bufferStart_ = pos_;
+    }
     buffer_.insert(buffer_.end(), in, in + size);
     pos_ += size;
   }

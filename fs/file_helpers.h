@@ -18,5 +18,9 @@ bool IsFolder(const std::string& path);
 std::string ApplicationFolder();
 // The user's home folder, without a final separator.
 std::string HomeFolder();
+// The current folder of the process.
+std::string CurrentFolder();
+// Whether standard error goes to a terminal (for a progress line).
+bool StandardErrorIsTerminal();
 
 }  // namespace fs

@@ -42,4 +42,12 @@ std::string HomeFolder() {
   return "/";
 }
 
+std::string CurrentFolder() {
+  std::string buffer(4096, '\0');
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
+  return buffer.c_str();
+}
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
 }  // namespace fs

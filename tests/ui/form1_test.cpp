@@ -155,10 +155,12 @@ class Form1Test : public QObject {
     ui::Form1 form(work_->str());
     form.Load();
     std::string a = work_->Folder("Photos").string();
+    // A long path comes back whole: cut short it would name another folder.
+    QString deep = QString::fromStdString(work_->str()) + "/" + QString("d").repeated(250) + "/" + QString("e").repeated(250);
     script_.folderAnswers = {"", "/", QString::fromStdString(a), QString::fromStdString(a),
-                             QString::fromStdString(work_->str() + "/PHOTOS")};
-    for (int i = 0; i < 5; ++i) QTest::mouseClick(Child<QPushButton>(form, "PushButton4"), Qt::LeftButton);
-    QCOMPARE(Items(form), QStringList({QString::fromStdString(a), QString::fromStdString(work_->str() + "/PHOTOS")}));
+                             QString::fromStdString(work_->str() + "/PHOTOS"), deep + "/"};
+    for (int i = 0; i < 6; ++i) QTest::mouseClick(Child<QPushButton>(form, "PushButton4"), Qt::LeftButton);
+    QCOMPARE(Items(form), QStringList({QString::fromStdString(a), QString::fromStdString(work_->str() + "/PHOTOS"), deep}));
     QVERIFY(script_.messages.isEmpty());
     QVERIFY(script_.reports.isEmpty());
   }
@@ -236,6 +238,14 @@ class Form1Test : public QObject {
     ui::Form1 restarted(work_->str());
     restarted.Load();
     QCOMPARE(Child<QLineEdit>(restarted, "Text1")->text(), QString("/tmp/x"));
+  }
+
+  void unwritableStoreDoesNotStopTheProgram() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null/no-such-folder");
+    QVERIFY(!settings::Store().Write(settings::kOutputFolder, "/tmp/"));
+    ui::Form1 form(work_->str());
+    form.Load();  // reads the default, fails to write it back, and goes on
+    QCOMPARE(Child<QLineEdit>(form, "Text1")->text(), QString::fromStdString(fs::HomeFolder()) + "/");
   }
 
   void wholeRunFromTheButtons() {

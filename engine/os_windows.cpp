@@ -1,0 +1,287 @@
+// Windows side of the engine's OS layer.  Paths arrive as UTF-8 and go to the
+// wide-character calls; hidden and system entries come from their attributes.
+#include <windows.h>
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+
+#include "os.h"
+
+namespace zp::os {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(const wchar_t* text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string Reason(DWORD code) {
+  wchar_t* message = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::string text = message != nullptr ? Narrow(message) : "error " + std::to_string(code);
+  LocalFree(message);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
+  return text;
+}
+
+int64_t ToUnixTime(const FILETIME& ft) {
+  ULARGE_INTEGER t;
+  t.LowPart = ft.dwLowDateTime;
+  t.HighPart = ft.dwHighDateTime;
+  return static_cast<int64_t>(t.QuadPart / 10000000ULL) - 11644473600LL;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return ".";
+  if (cut + 1 <= RootLength(path)) return path.substr(0, cut + 1);
+  return path.substr(0, cut);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+char Separator() { return '\\'; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsAbsolute(const std::string& path) { return RootLength(path) > 0; }
+bool CaseSensitiveNames() { return false; }
+
+size_t RootLength(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    // \\server\share\ is the root of a network path.
+    size_t seps = 0;
+    for (size_t i = 2; i < path.size(); ++i) {
+      if (IsSeparator(path[i]) && ++seps == 2) return i + 1;
+    }
+    return path.size();
+  }
+  return 0;
+}
+
+std::string CurrentFolder() {
+  wchar_t buffer[32768];
+  DWORD n = GetCurrentDirectoryW(32768, buffer);
+  return n > 0 ? Narrow(buffer) : std::string("C:\\");
+}
+
+bool Stat(const std::string& path, FileInfo& info, std::string& error) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  std::wstring wide = Wide(path);
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  info = FileInfo{};
+  info.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  info.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.isFile = !info.isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  info.hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  info.system = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+  info.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  info.mtime = ToUnixTime(data.ftLastWriteTime);
+  info.dosAttributes = data.dwFileAttributes & 0x3F;
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION id;
+    if (GetFileInformationByHandle(h, &id))
+      info.id = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow, true};
+    CloseHandle(h);
+  } else if (info.isLink) {
+    error = "dangling link (" + Reason(GetLastError()) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error) {
+  std::string pattern = folder.empty() ? std::string("*") : folder + (IsSeparator(folder.back()) ? "*" : "\\*");
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                              FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    names.clear();
+    if (code == ERROR_FILE_NOT_FOUND) return true;
+    error = Reason(code);
+    return false;
+  }
+  names.clear();
+  do {
+    std::string name = Narrow(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const std::string& path, std::string& error) {
+  Close();
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(h);
+  return true;
+}
+
+int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) {
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), static_cast<char*>(buffer) + done, want, &got, &at)) {
+      DWORD code = GetLastError();
+      if (code == ERROR_HANDLE_EOF) break;
+      error = Reason(code);
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return static_cast<int64_t>(done);
+}
+
+void InputFile::Close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) {
+  std::random_device seed;
+  std::mt19937_64 random(seed() ^ static_cast<uint64_t>(GetCurrentProcessId()) ^ static_cast<uint64_t>(time(nullptr)));
+  std::string folder = FolderOf(finalPath);
+  std::string prefix = folder + (IsSeparator(folder.back()) ? "" : "\\") + "." + NameOf(finalPath) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%08llx.tmp", static_cast<unsigned long long>(random() & 0xffffffffULL));
+    std::string candidate = prefix + suffix;
+    HANDLE h = CreateFileW(Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD code = GetLastError();
+      if (code == ERROR_FILE_EXISTS) continue;
+      error = Reason(code);
+      return false;
+    }
+    BY_HANDLE_FILE_INFORMATION id;
+    if (GetFileInformationByHandle(h, &id))
+      id_ = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow, true};
+    handle_ = reinterpret_cast<intptr_t>(h);
+    tempPath_ = candidate;
+    return true;
+  }
+  error = "no free temporary name";
+  return false;
+}
+
+void OutputFile::StartWriteback(size_t) {}
+
+bool OutputFile::Write(const void* data, size_t size, std::string& error) {
+  const char* in = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD n = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(handle_), in, n, &written, nullptr)) {
+      error = Reason(GetLastError());
+      return false;
+    }
+    in += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool OutputFile::Seek(uint64_t offset, std::string& error) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), to, nullptr, FILE_BEGIN)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::CommitAs(const std::string& finalPath, std::string& error) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  if (!FlushFileBuffers(h)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  CloseHandle(h);
+  handle_ = -1;
+  std::wstring temp = Wide(tempPath_);
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!MoveFileExW(temp.c_str(), Wide(finalPath).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+void OutputFile::Discard() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+  if (!tempPath_.empty()) DeleteFileW(Wide(tempPath_).c_str());
+  tempPath_.clear();
+}
+
+bool SetModificationTime(const std::string& path, int64_t mtime) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  ULARGE_INTEGER t;
+  t.QuadPart = static_cast<ULONGLONG>(mtime + 11644473600LL) * 10000000ULL;
+  FILETIME ft{t.LowPart, t.HighPart};
+  bool ok = SetFileTime(h, nullptr, nullptr, &ft) != 0;
+  CloseHandle(h);
+  return ok;
+}
+
+unsigned UsableCpuCount() {
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    unsigned n = 0;
+    for (; process != 0; process &= process - 1) ++n;
+    return n;
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
+LocalTime ToLocalTime(int64_t mtime) {
+  time_t t = static_cast<time_t>(mtime);
+  struct tm tm {};
+  localtime_s(&tm, &t);
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace zp::os

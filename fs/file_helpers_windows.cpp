@@ -1,0 +1,69 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "file_helpers.h"
+#include "listing.h"
+
+namespace fs {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(const wchar_t* text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return !path.empty() && GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+void DeleteFiles(const std::string& path) {
+  DWORD attrs = GetFileAttributesW(Wide(path).c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return;
+  DeleteFileW(Wide(path).c_str());
+}
+
+bool IsFolder(const std::string& path) {
+  uint32_t attributes = 0;
+  return !path.empty() && FileAttributes(path, attributes) && (attributes & kAttrFolder) != 0;
+}
+
+std::string ApplicationFolder() {
+  wchar_t buffer[32768];
+  DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
+  std::string path = n > 0 ? Narrow(buffer) : std::string(".");
+  size_t cut = path.find_last_of('\\');
+  if (cut == std::string::npos) return ".";
+  return cut <= 2 ? path.substr(0, cut + 1) : path.substr(0, cut);
+}
+
+std::string HomeFolder() {
+  const wchar_t* profile = _wgetenv(L"USERPROFILE");
+  return profile != nullptr ? Narrow(profile) : std::string("C:\\");
+}
+
+std::string CurrentFolder() {
+  wchar_t buffer[32768];
+  DWORD n = GetCurrentDirectoryW(32768, buffer);
+  return n > 0 ? Narrow(buffer) : std::string(".");
+}
+
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace fs

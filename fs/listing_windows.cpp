@@ -1,0 +1,67 @@
+// Windows side of the listing primitive: attributes as the file system keeps
+// them; junctions and other reparse points carry the link bit.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "listing.h"
+
+namespace fs {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(const wchar_t* text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+uint32_t FromWindows(DWORD attrs) {
+  uint32_t out = 0;
+  if (attrs & FILE_ATTRIBUTE_HIDDEN) out |= kAttrHidden;
+  if (attrs & FILE_ATTRIBUTE_SYSTEM) out |= kAttrSystem;
+  if (attrs & FILE_ATTRIBUTE_DIRECTORY) out |= kAttrFolder;
+  if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) out |= kAttrLink;
+  return out;
+}
+
+}  // namespace
+
+std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
+  names_.clear();
+  next_ = 0;
+  std::string path = searchPath;
+  if (path.empty() || path.back() == '\\' || path.back() == '/') path += "*";
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileExW(Wide(path).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  do {
+    std::string name = Narrow(found.cFileName);
+    uint32_t attrs = (name == "." || name == "..") ? kAttrFolder : FromWindows(found.dwFileAttributes);
+    if ((attrs & kAttrFolder) && !(mask & kAttrFolder)) continue;
+    if ((attrs & kAttrHidden) && !(mask & kAttrHidden)) continue;
+    if ((attrs & kAttrSystem) && !(mask & kAttrSystem)) continue;
+    names_.push_back(name);
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  std::sort(names_.begin(), names_.end());
+  return Next();
+}
+
+std::string FolderListing::Next() { return next_ < names_.size() ? names_[next_++] : std::string(); }
+
+bool FileAttributes(const std::string& path, uint32_t& attributes) {
+  DWORD attrs = GetFileAttributesW(Wide(path).c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+  attributes = FromWindows(attrs);
+  return true;
+}
+
+}  // namespace fs
