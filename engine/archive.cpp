@@ -103,14 +103,12 @@ class Writer {
   }
 
   int skipped() const { return skipped_; }
-  size_t entriesWritten() const { return count_; }
 
  private:
   int WriteFolder(ZipWriter& zip, const PlannedEntry& e) {
     written_ = false;
     if (!zip.BeginEntry(HeaderFor(e, kMethodStored)) || !zip.EndEntry(0, 0)) return WriteFailed(zip);
     written_ = true;
-    ++count_;
     if (!request_.quiet && !reporter_.Line("adding: " + e.entryName)) return ZP_ERR_CANCELLED;
     return ZP_OK;
   }
@@ -153,7 +151,6 @@ class Writer {
     }
     if (!zip.EndEntry(raw, crc)) return WriteFailed(zip);
     written_ = true;
-    ++count_;
     if (!request_.quiet) {
       std::string line = std::string(replaces ? "updating: " : "adding: ") + e.entryName + " (" +
                          (method == kMethodStored ? "stored " : "deflated ") + Percent(raw, packed);
@@ -184,7 +181,6 @@ class Writer {
   std::vector<FileJob> jobs_;
   std::string error_;
   int skipped_ = 0;
-  size_t count_ = 0;
   bool written_ = false;
 };
 

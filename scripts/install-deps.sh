@@ -11,7 +11,7 @@ packages=(
   # tests
   libgtest-dev python3 7zip libarchive-tools util-linux
   # the window: a metric-compatible stand-in for Arial, and a display for screenshots
-  fonts-liberation xvfb xauth x11-apps netpbm
+  fonts-liberation xvfb xauth x11-apps x11-utils netpbm
   # benchmarks: the reference compressor, timing, the chart, and corpus sources
   libdeflate-tools time python3-matplotlib oxygen-icon-theme
 )

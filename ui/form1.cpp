@@ -19,6 +19,7 @@
 #include "core/folder_list.h"
 #include "core/step_runner.h"
 #include "folder_picker.h"
+#include "layout.h"
 #include "fs/file_helpers.h"
 #include "fs/listing.h"
 #include "fs/path_text.h"
@@ -31,9 +32,11 @@
 namespace ui {
 namespace {
 
-constexpr int Px(int twips) { return (twips + 7) / 15; }
 constexpr const char* kPrompt = "Please select folder:";
 constexpr int kDeleteKey = 46;
+// The fingertip of the hand pointer in HAND-M.CUR.
+constexpr int kHandHotSpotX = 13;
+constexpr int kHandHotSpotY = 0;
 
 std::string DefaultOutputFolder() {
 #ifdef _WIN32
@@ -108,10 +111,7 @@ Form1::~Form1() { fs::SetYieldHook(nullptr); }
 void Form1::BuildControls() {
   setFixedSize(Px(8040), Px(5040));
   setFont(ArialBold(9.75));
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  FillBackground(this, Qt::white);
 
   listView1_ = new QTreeWidget(this);
   listView1_->setObjectName("ListView1");
@@ -147,8 +147,7 @@ void Form1::BuildControls() {
   frame1_->setObjectName("Frame1");
   frame1_->setGeometry(Px(120), Px(3105), Px(7800), Px(780));
   frame1_->setFont(ArialBold(9));
-  frame1_->setAutoFillBackground(true);
-  frame1_->setPalette(white);
+  FillBackground(frame1_, Qt::white);
   frame1_->setMouseTracking(true);
   frame1_->installEventFilter(this);
   text1_ = new QLineEdit(frame1_);
@@ -195,7 +194,7 @@ void Form1::Load() {
   std::string cursorFile = applicationFolder_ + sep + "HAND-M.CUR";
   if (fs::FileExists(cursorFile)) {
     QPixmap pointer(QString::fromStdString(cursorFile));
-    if (!pointer.isNull()) handCursor_ = QCursor(pointer, Px(13 * 15), 0);
+    if (!pointer.isNull()) handCursor_ = QCursor(pointer, kHandHotSpotX, kHandHotSpotY);
   }
   OpenHomePageByChance();
   splash_->SplashShow();
@@ -217,11 +216,8 @@ void Form1::ApplySkin() {
   if (listing.Start(skin, 0).empty()) return;
   // The button-face colour on the window and on the frame.
   QColor face = QApplication::palette().color(QPalette::Button);
-  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(frame1_)}) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, face);
-    w->setPalette(p);
-  }
+  FillBackground(this, face);
+  FillBackground(frame1_, face);
   // Standing in for the skin component: the file's text is the window's
   // style sheet.
   QFile file(QString::fromStdString(skin));

@@ -11,13 +11,12 @@
 #include "fs/file_helpers.h"
 #include "fs/listing.h"
 #include "fs/path_text.h"
+#include "layout.h"
 #include "settings/settings_store.h"
 
 namespace ui {
 namespace {
 
-// Lengths are laid out in twips, 15 to a pixel.
-constexpr int Px(int twips) { return (twips + 7) / 15; }
 constexpr int kStripTwips = 300;   // white strip below the picture
 constexpr int kCheckHeightTwips = 375;
 constexpr int kCheckGapTwips = 20;
@@ -35,10 +34,7 @@ void CenterOnScreen(QWidget* window) {
 Splash::Splash(std::string applicationFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), applicationFolder_(std::move(applicationFolder)) {
   setObjectName("Splash");
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  FillBackground(this, Qt::white);
   image1_ = new QLabel(this);
   image1_->setObjectName("Image1");
   image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
