@@ -41,7 +41,8 @@ def commands(tool, names, out):
         if tool == "7-Zip":
             parts.append("7zz a -tzip -mx5 -mmt=on -bd %s %s > /dev/null" % (target, folder(n)))
         elif tool == "bsdtar":
-            parts.append("bsdtar --format zip -cf %s -C %s %s" % (target, CORPUS, n))
+            # -a picks the ZIP format from the archive name, as a user would.
+            parts.append("bsdtar -a -cf %s -C %s %s" % (target, CORPUS, n))
         elif tool == "Python zipfile":
             parts.append("/usr/bin/python3 %s %s %s" % (os.path.join(HERE, "py_zip.py"), folder(n), target))
     return " && ".join(parts)
