@@ -39,34 +39,50 @@ void Pipeline::Work() {
   Compressor compressor(level_);
   ByteBuffer raw;
   ByteBuffer scratch;
+  std::vector<std::unique_ptr<PieceResult>> done;
   for (;;) {
-    size_t index;
+    size_t first;
+    size_t count = 0;
     {
       std::unique_lock lock(mutex_);
-      workAvailable_.wait(lock, [&] {
-        if (stopping_ || nextPiece_ >= pieces_.size()) return true;
-        if (piecesInFlight_ == 0) return true;
-        return inFlight_ + pieces_[nextPiece_].size <= budget_ && piecesInFlight_ < kMaxPiecesInFlight;
-      });
+      workAvailable_.wait(lock, [&] { return stopping_ || nextPiece_ >= pieces_.size() || MayTake(nextPiece_); });
       if (stopping_ || nextPiece_ >= pieces_.size()) return;
-      index = nextPiece_++;
-      inFlight_ += pieces_[index].size;
-      ++piecesInFlight_;
+      // Small files are taken a few at a time, so that thousands of them do
+      // not cost a lock round trip and a wake-up each.
+      first = nextPiece_;
+      size_t bytes = 0;
+      while (nextPiece_ < pieces_.size() && count < kBatchPieces && (count == 0 || MayTake(nextPiece_)) &&
+             (count == 0 || bytes + pieces_[nextPiece_].size <= kBatchBytes)) {
+        bytes += pieces_[nextPiece_].size;
+        inFlight_ += pieces_[nextPiece_].size;
+        ++piecesInFlight_;
+        ++nextPiece_;
+        ++count;
+      }
     }
-    auto result = std::make_unique<PieceResult>();
-    if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
-    try {
-      Process(pieces_[index], *result, compressor, raw, scratch);
-    } catch (const std::exception& e) {
-      result->ok = false;
-      result->error = e.what();
+    done.clear();
+    for (size_t index = first; index < first + count; ++index) {
+      auto result = std::make_unique<PieceResult>();
+      if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
+      try {
+        Process(pieces_[index], *result, compressor, raw, scratch);
+      } catch (const std::exception& e) {
+        result->ok = false;
+        result->error = e.what();
+      }
+      done.push_back(std::move(result));
     }
     {
       std::lock_guard lock(mutex_);
-      results_[index] = std::move(result);
+      for (size_t k = 0; k < count; ++k) results_[first + k] = std::move(done[k]);
     }
-    resultReady_.notify_all();
+    resultReady_.notify_one();  // only the writer waits for results
   }
+}
+
+bool Pipeline::MayTake(size_t index) const {
+  if (piecesInFlight_ == 0) return true;  // the oldest piece is always allowed
+  return inFlight_ + pieces_[index].size <= budget_ && piecesInFlight_ < kMaxPiecesInFlight;
 }
 
 void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, ByteBuffer& raw,

@@ -15,6 +15,11 @@
 // block appended) so that the chunks of one entry join into one deflate
 // stream; the CRCs are joined with crc32_combine.
 //
+// Small files are handed out in batches (up to 32 pieces, 256 KiB), so a
+// tree of tens of thousands of them does not pay a lock round trip and a
+// wake-up per file (measured on /usr/include: 2.0 s to 1.55 s, system time
+// halved).
+//
 // Ordering: workers finish in any order; results wait in their numbered slot
 // until the one writer thread (the caller of ZpArchive, which also owns the
 // message sink) takes them strictly in sequence.  So the archive's bytes and
@@ -107,6 +112,9 @@ class Pipeline {
   };
 
   void Work();
+  // Whether piece `index` fits the byte budget and the piece count; called
+  // with the mutex held.
+  bool MayTake(size_t index) const;
   void Process(const Piece& piece, PieceResult& result, class Compressor& compressor, ByteBuffer& raw,
                ByteBuffer& scratch);
   ByteBuffer TakeBuffer();
@@ -128,6 +136,9 @@ class Pipeline {
   // Few enough that tiny files cannot pile up results, many enough to keep
   // every worker busy while the writer waits for the oldest piece.
   static constexpr size_t kMaxPiecesInFlight = 512;
+  // A worker takes up to this many consecutive pieces, up to this many bytes.
+  static constexpr size_t kBatchPieces = 32;
+  static constexpr size_t kBatchBytes = 256u << 10;
 
   unsigned workerCount_;
   int level_;
