@@ -31,11 +31,11 @@ double ProgressValue(int64_t pass, int64_t count) {
 
 }  // namespace
 
-std::string ArchivePathFor(const std::string& outputFolder, const std::string& folder) {
+std::string ArchivePathFor(const std::string& outputFolder, const std::string& lastPart) {
   // A folder text without a final separator still names that folder, so the
   // archive goes inside it rather than beside it under a joined name.
   std::string prefix = outputFolder.empty() ? outputFolder : fs::EnsureFinalSeparator(outputFolder);
-  return prefix + fs::LastPathPart(folder) + ".zip";
+  return prefix + lastPart + ".zip";
 }
 
 void ZipFolder(std::string folder, WindowServices& services) {
@@ -48,7 +48,7 @@ void ZipFolder(std::string folder, WindowServices& services) {
   int32_t result = 0;
 
   p.Step(100, [&] { parts = fs::SplitAtSeparator(folder); });
-  p.Step(102, [&] { archiveName = ArchivePathFor(services.OutputFolder(), folder); });
+  p.Step(102, [&] { archiveName = ArchivePathFor(services.OutputFolder(), parts.at(parts.size() - 1)); });
   // An older archive is not deleted here: the engine replaces it only with a
   // complete new one, so a failed run never loses it.
   p.Step(108, [&] { zipFiles = std::make_unique<CGZipFiles>(); });

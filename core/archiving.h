@@ -16,8 +16,9 @@ void ZipFolder(std::string folder, WindowServices& services);
 // output-folder checks, the progress value, the busy pointer and "Done.".
 void RunBatch(WindowServices& services);
 
-// The archive path for a folder: the output folder text, a separator when it
-// does not end in one, the folder's last path part and ".zip".
-std::string ArchivePathFor(const std::string& outputFolder, const std::string& folder);
+// The archive path for a folder whose last path part is `lastPart`: the
+// output folder text, a separator when it does not end in one, the part and
+// ".zip".
+std::string ArchivePathFor(const std::string& outputFolder, const std::string& lastPart);
 
 }  // namespace core
