@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include <zlib.h>
 
@@ -238,15 +237,22 @@ int Finish(int rc, Reporter& reporter, int skipped) {
   return rc;
 }
 
-}  // namespace
-
-int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSink& sink) {
-  Plan plan;
-  if (!BuildPlan(request, {}, reporter, plan)) return ZP_ERR_CANCELLED;
+// Matches the request's names; ZP_OK, or the code the run ends with.
+int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter,
+            Plan& plan) {
+  if (!BuildPlan(request, exclude, reporter, plan)) return ZP_ERR_CANCELLED;
   if (plan.entries.empty()) {
     reporter.Line("error: nothing to archive");
     return ZP_ERR_NOTHING;
   }
+  return ZP_OK;
+}
+
+}  // namespace
+
+int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSink& sink) {
+  Plan plan;
+  if (int rc = PlanRun(request, {}, reporter, plan); rc != ZP_OK) return rc;
   size_t changes = 0;
   Writer writer(request, reporter, plan, nullptr, MergeSteps(request, plan, nullptr, changes));
   std::string error;
@@ -294,13 +300,9 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
   if (targetExists) exclude.push_back(targetInfo.id);
 
   Plan plan;
-  if (!BuildPlan(request, exclude, reporter, plan)) return ZP_ERR_CANCELLED;
+  if (int rc = PlanRun(request, exclude, reporter, plan); rc != ZP_OK) return rc;
   size_t changes = 0;
   std::vector<Step> steps = MergeSteps(request, plan, old.get(), changes);
-  if (plan.entries.empty()) {
-    reporter.Line("error: nothing to archive");
-    return ZP_ERR_NOTHING;
-  }
   if (old && changes == 0) {
     reporter.Line("nothing to update: the archive is up to date");
     return Finish(ZP_OK, reporter, plan.skipped);

@@ -117,12 +117,13 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
   result.crc = static_cast<uint32_t>(libdeflate_crc32(0, raw.data(), n));
 
   // The piece's 64 KiB windows, as runs of compressible and of
-  // already-compressed bytes.
-  std::vector<Run> runs = Runs(raw.data(), n);
-  bool allNoise = runs.size() == 1 && !runs[0].compressible;
+  // already-compressed bytes; a later chunk looks only once its entry is
+  // known to be deflated.
+  std::vector<Run> runs;
   bool store;
   if (!chunked || piece.offset == 0) {
-    store = allNoise;
+    runs = Runs(raw.data(), n);
+    store = runs.size() == 1 && !runs[0].compressible;
     if (chunked) decide(store ? 0 : 1);
   } else {
     std::unique_lock lock(mutex_);
@@ -134,6 +135,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     result.stored = true;
     return;
   }
+  if (runs.empty()) runs = Runs(raw.data(), n);
   // The piece ends the entry's deflate stream when it is the entry's last.
   bool final = piece.last;
   size_t size = 0;

@@ -57,7 +57,6 @@ std::string FoldCase(std::string text) {
 struct Match {
   std::string path;    // normalized absolute path
   std::string holder;  // the folder the name was expanded in
-  bool isFolder;
   os::FileInfo info;
 };
 
@@ -108,12 +107,11 @@ class Planner {
     os::FileInfo info;
     std::string error;
     if (!os::Stat(path, info, error)) return true;  // reported as matching nothing
-    AddPath(path, FolderPart(path), false);
+    Accept(path, FolderPart(path), false, info);
     return true;
   }
 
-  // Adds one matched path; `fromListing` says it came from a folder listing,
-  // where hidden entries are left out unless asked for.
+  // Adds one path found in a folder listing.
   void AddPath(const std::string& path, const std::string& holder, bool fromListing) {
     os::FileInfo info;
     std::string error;
@@ -121,6 +119,12 @@ class Planner {
       Skip(path, error);
       return;
     }
+    Accept(path, holder, fromListing, info);
+  }
+
+  // Adds one matched path whose entry was read; `fromListing` says it came
+  // from a folder listing, where hidden entries are left out unless asked for.
+  void Accept(const std::string& path, const std::string& holder, bool fromListing, const os::FileInfo& info) {
     if (fromListing && !request_.systemAndHidden && (info.hidden || info.system)) return;
     for (const os::FileId& id : exclude_) {
       if (id == info.id) {
@@ -138,7 +142,7 @@ class Planner {
       return;
     }
     if (!seen_.insert(FoldCase(path)).second) return;
-    matches_.push_back(Match{path, holder, info.isFolder, info});
+    matches_.push_back(Match{path, holder, info});
     if (info.isFolder && request_.recurse) Descend(path, holder);
   }
 
@@ -181,8 +185,8 @@ class Planner {
     size_t keep = base.empty() ? 0 : base.size() - 1;  // parts of the base's parent
     std::set<std::string> names;
     for (Match& m : matches_) {
-      if (request_.ignorePaths && m.isFolder) continue;
-      if (m.isFolder && request_.noFolderEntries) continue;
+      if (request_.ignorePaths && m.info.isFolder) continue;
+      if (m.info.isFolder && request_.noFolderEntries) continue;
       std::vector<std::string> parts = SplitParts(m.path, os::RootLength(m.path));
       std::string name;
       if (request_.ignorePaths) {
@@ -194,14 +198,14 @@ class Planner {
         }
       }
       if (name.empty()) continue;  // the file system's root itself
-      if (m.isFolder) name += '/';
+      if (m.info.isFolder) name += '/';
       if (!names.insert(FoldCase(name)).second) {
         ++skipped_;
         reporter_.Line("warning: " + m.path + " has the same name in the archive as another entry, " + name +
                        " (left out)");
         continue;
       }
-      plan.entries.push_back(PlannedEntry{m.path, name, m.isFolder, m.info});
+      plan.entries.push_back(PlannedEntry{m.path, name, m.info.isFolder, m.info});
     }
   }
 
