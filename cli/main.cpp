@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/entry.h"
 #include "core/archiving.h"
 #include "core/folder_list.h"
 #include "fs/file_helpers.h"
@@ -109,7 +110,7 @@ bool IsAbsolute(const std::string& path) {
 // A folder named on the command line, as the folder list holds folders: an
 // absolute path without a final separator.
 std::string AsListedFolder(const std::string& arg) {
-  std::string path = arg;
+  std::string path = fs::ToNativeSeparators(arg);
   if (!path.empty() && !IsAbsolute(path)) path = fs::EnsureFinalSeparator(fs::CurrentFolder()) + path;
   path = fs::CollapseSeparators(path);
   while (path.size() > 1 && path.back() == fs::kNativeSeparator) path.pop_back();
@@ -125,7 +126,7 @@ int Usage(const std::string& problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
   std::string output;
   bool haveOutput = false;
   std::vector<std::string> folders;

@@ -34,11 +34,15 @@ double ProgressValue(int64_t pass, int64_t count) {
 std::string ArchivePathFor(const std::string& outputFolder, const std::string& lastPart) {
   // A folder text without a final separator still names that folder, so the
   // archive goes inside it rather than beside it under a joined name.
-  std::string prefix = outputFolder.empty() ? outputFolder : fs::EnsureFinalSeparator(outputFolder);
+  std::string folder = fs::ToNativeSeparators(outputFolder);
+  std::string prefix = folder.empty() ? folder : fs::EnsureFinalSeparator(folder);
   return prefix + lastPart + ".zip";
 }
 
 void ZipFolder(std::string folder, WindowServices& services) {
+  // Windows takes '/' as a separator too; the path rules below split at the
+  // native one only.
+  folder = fs::ToNativeSeparators(folder);
   Procedure p("in Brevanta.Form1.ZipFolder ", services);
   const std::string sep(1, fs::kNativeSeparator);
   std::vector<std::string> parts;

@@ -11,6 +11,10 @@
 namespace zp::os {
 namespace {
 
+// FILETIME counts 100 ns ticks from 1601-01-01; Unix time seconds from 1970.
+constexpr uint64_t kFileTimeTicksPerSecond = 10000000ULL;
+constexpr int64_t kUnixEpochInFileTime = 11644473600LL;
+
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return std::wstring();
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -40,7 +44,13 @@ int64_t ToUnixTime(const FILETIME& ft) {
   ULARGE_INTEGER t;
   t.LowPart = ft.dwLowDateTime;
   t.HighPart = ft.dwHighDateTime;
-  return static_cast<int64_t>(t.QuadPart / 10000000ULL) - 11644473600LL;
+  return static_cast<int64_t>(t.QuadPart / kFileTimeTicksPerSecond) - kUnixEpochInFileTime;
+}
+
+FILETIME ToFileTime(int64_t mtime) {
+  ULARGE_INTEGER t;
+  t.QuadPart = static_cast<ULONGLONG>(mtime + kUnixEpochInFileTime) * kFileTimeTicksPerSecond;
+  return FILETIME{t.LowPart, t.HighPart};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -257,9 +267,7 @@ void OutputFile::Discard() {
 bool SetModificationTime(const std::string& path, int64_t mtime) {
   HANDLE h = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  ULARGE_INTEGER t;
-  t.QuadPart = static_cast<ULONGLONG>(mtime + 11644473600LL) * 10000000ULL;
-  FILETIME ft{t.LowPart, t.HighPart};
+  FILETIME ft = ToFileTime(mtime);
   bool ok = SetFileTime(h, nullptr, nullptr, &ft) != 0;
   CloseHandle(h);
   return ok;
@@ -277,11 +285,29 @@ unsigned UsableCpuCount() {
   return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
+// The C runtime's localtime reads the TZ variable by its own rules (which
+// know no zone names such as "Europe/Berlin") and ignores the system's time
+// zone; the system's own conversion is what Explorer shows.
 LocalTime ToLocalTime(int64_t mtime) {
-  time_t t = static_cast<time_t>(mtime);
-  struct tm tm {};
-  localtime_s(&tm, &t);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  FILETIME utc = ToFileTime(mtime);
+  SYSTEMTIME universal{}, local{};
+  if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    return LocalTime{1980, 1, 1, 0, 0, 0};
+  return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+int64_t FromLocalTime(const LocalTime& t) {
+  SYSTEMTIME local{}, universal{};
+  local.wYear = static_cast<WORD>(t.year);
+  local.wMonth = static_cast<WORD>(t.month);
+  local.wDay = static_cast<WORD>(t.day);
+  local.wHour = static_cast<WORD>(t.hour);
+  local.wMinute = static_cast<WORD>(t.minute);
+  local.wSecond = static_cast<WORD>(t.second);
+  FILETIME utc;
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) || !SystemTimeToFileTime(&universal, &utc))
+    return 0;
+  return ToUnixTime(utc);
 }
 
 }  // namespace zp::os

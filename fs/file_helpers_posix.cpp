@@ -50,4 +50,6 @@ std::string CurrentFolder() {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+std::string ToNativeSeparators(const std::string& path) { return path; }
+
 }  // namespace fs

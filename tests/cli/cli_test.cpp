@@ -1,15 +1,8 @@
 // orlanvey-cli as a script sees it: exact standard output, standard error
 // and exit status; archives read back by the independent readers.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,7 +19,7 @@ class CliRun : public ::testing::Test {
     dir_.Write("src/Photos/a.txt", "a");
     dir_.Write("src/Photos/Trips/b.txt", "b");
     dir_.Write("src/Notes/n.txt", "n");
-    out_ = dir_.Folder("out").string();
+    out_ = Utf8(dir_.Folder("out"));
   }
   TempDir dir_;
   std::string out_;
@@ -35,7 +28,7 @@ class CliRun : public ::testing::Test {
 TEST_F(CliRun, WritesOneArchivePerFolderAndNamesEachOnStandardOutput) {
   auto r = Cli({"-o", out_, dir_.str() + "/src/Photos", dir_.str() + "/src/Notes/", dir_.str() + "/src/Photos"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, out_ + "/Photos.zip\n" + out_ + "/Notes.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n" + out_ + "/Notes.zip\n"));
   EXPECT_EQ(r.err, "Done.\n");
   ExpectAllReadersAccept(out_ + "/Photos.zip");
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/Notes.zip")).count("Notes/n.txt"), 1u);
@@ -44,8 +37,8 @@ TEST_F(CliRun, WritesOneArchivePerFolderAndNamesEachOnStandardOutput) {
 TEST_F(CliRun, SubfoldersAndSamplesKeepTheArgumentOrder) {
   auto r = Cli({"--output", out_ + "/", "--subfolders-of", dir_.str() + "/src", "--samples"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n" + out_ + "/Photos.zip\n" + out_ + "/1.zip\n" +
-                       out_ + "/2.zip\n" + out_ + "/3.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n" + out_ + "/Photos.zip\n" + out_ +
+                          "/1.zip\n" + out_ + "/2.zip\n" + out_ + "/3.zip\n"));
   for (const char* sample : {"1", "2", "3"}) EXPECT_TRUE(SevenZipAccepts(out_ + "/" + sample + ".zip"));
 }
 
@@ -53,7 +46,7 @@ TEST_F(CliRun, FailingFolderGivesStatusOneAndTheOthersAreStillMade) {
   dir_.Write("out/Gone.zip", "older archive");
   auto r = Cli({"-o", out_, dir_.str() + "/src/Gone", dir_.str() + "/src/Notes"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, out_ + "/Notes.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Notes.zip\n"));
   EXPECT_NE(r.err.find("error: nothing to archive\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.substr(r.err.size() - 6), "Done.\n");
   EXPECT_EQ(ReadFile(out_ + "/Gone.zip"), "older archive");
@@ -99,32 +92,45 @@ TEST_F(CliRun, InterruptStopsCleanlyAndKeepsOlderArchives) {
   for (int i = 0; i < 6; ++i) dir_.Write("src/Slow/part" + std::to_string(i) + ".txt", text);
   dir_.Write("out/Slow.zip", "older archive");
 
-  int outPipe[2];
-  ASSERT_EQ(pipe(outPipe), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  std::vector<std::string> args{CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
-  close(outPipe[1]);
-  char c;
-  std::string firstLine;
-  while (read(outPipe[0], &c, 1) == 1 && c != '\n') firstLine += c;
-  EXPECT_EQ(firstLine, out_ + "/Notes.zip");
-  kill(pid, SIGINT);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(outPipe[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  std::string firstLine, whyNot;
+  int exitCode = -1;
+  if (!RunInterruptedAfterFirstLine({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow"},
+                                    firstLine, exitCode, whyNot))
+    GTEST_SKIP() << whyNot;
+  EXPECT_EQ(firstLine, Native(out_ + "/Notes.zip"));
+  EXPECT_EQ(exitCode, 130);
   EXPECT_EQ(ReadFile(out_ + "/Slow.zip"), "older archive");
   EXPECT_TRUE(TempFilesIn(out_).empty());
+}
+
+// Names outside ASCII (and outside any ANSI code page: Greek and German
+// together) go from the arguments to the archive and to standard output as
+// UTF-8, each line ending in "\n" alone.
+TEST_F(CliRun, NonAsciiFolderNamesPassThroughArgumentsAndOutput) {
+  dir_.Write("src/Fotos Δέλτα ü/ä.txt", "umlaut");
+  auto r = Cli({"-o", out_, dir_.str() + "/src/Fotos Δέλτα ü"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Native(out_ + "/Fotos Δέλτα ü.zip\n"));
+  EXPECT_EQ(r.err, "Done.\n");
+  auto entries = ByName(ReadWithPython(out_ + "/Fotos Δέλτα ü.zip"));
+  ASSERT_EQ(entries.count("Fotos Δέλτα ü/ä.txt"), 1u);
+  EXPECT_TRUE(entries["Fotos Δέλτα ü/ä.txt"].utf8);
+}
+
+// A path written with '/' throughout names the same folder as the native
+// form (on Windows both are separators), and the archive is named after the
+// folder's last part.
+TEST_F(CliRun, FolderPathsWithForwardSlashes) {
+  std::string forward = dir_.str() + "/src/Photos/";
+  for (char& c : forward)
+    if (c == '\\') c = '/';
+  std::string output = out_;
+  for (char& c : output)
+    if (c == '\\') c = '/';
+  auto r = Cli({"-o", output, forward});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n"));
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip")).count("Photos/Trips/b.txt"), 1u);
 }
 
 }  // namespace

@@ -2,21 +2,14 @@
 // rules, and what happens when the engine cannot be reached.
 #include "core/code_module.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include "core/cgzipfiles.h"
-#include "recording_engine.h"
+#include "engine_record.h"
 
 namespace {
 
-RecordedRun& Recorded() {
-  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  EXPECT_NE(handle, nullptr);
-  auto fn = reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"));
-  return *fn();
-}
+RecordedRun& Recorded() { return RecordedByEngine(); }
 
 class Binding : public ::testing::Test {
  protected:
@@ -115,7 +108,8 @@ TEST(BindingFailure, MissingLibraryIsAFailureThatSaysWhy) {
 }
 
 TEST(BindingFailure, RealEngineLivesInTheApplicationFolderByDefault) {
-  EXPECT_EQ(core::EngineLibraryPath().substr(core::EngineLibraryPath().rfind('/') + 1), "libzip32.so");
+  std::string path = core::EngineLibraryPath();
+  EXPECT_EQ(path.substr(path.find_last_of("/\\") + 1), ENGINE_FILE_NAME);
 }
 
 }  // namespace

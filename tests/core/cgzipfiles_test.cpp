@@ -1,13 +1,11 @@
 // The zip file set's edge cases, with the stand-in engine behind it.
 #include "core/cgzipfiles.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include "core/app_error.h"
 #include "core/code_module.h"
-#include "recording_engine.h"
+#include "engine_record.h"
 
 namespace {
 
@@ -15,8 +13,7 @@ using core::AppError;
 using core::CGZipFiles;
 
 std::vector<std::string> EngineNames() {
-  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  return reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))()->names;
+  return RecordedByEngine().names;
 }
 
 void ExpectError(const std::function<void()>& action, int32_t number, const std::string& source,

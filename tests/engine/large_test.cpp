@@ -1,7 +1,6 @@
 // Zip64: an entry over 4 GiB (a sparse file, so it costs no disk) and an
 // archive of more than 65,535 entries, read by the independent readers.
-#include <fcntl.h>
-#include <unistd.h>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,8 @@ using namespace testing_support;
 
 TEST(Zip64, EntryOverFourGiB) {
   TempDir dir;
-  auto path = dir.Write("D/huge.bin", "");
   const uint64_t size = (4ull << 30) + 123457;
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
-  int fd = open(path.c_str(), O_WRONLY);
-  ASSERT_EQ(pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
-  close(fd);
+  ASSERT_TRUE(MakeLargeFile(dir.Folder("D") / "huge.bin", size, "tail"));
   dir.Write("D/after.txt", "an entry after the large one");
   std::string zip = dir.str() + "/D.zip";
   auto outcome = engine_test::Archive(engine_test::Request(zip, {dir.str() + "/D/*.*"}));
@@ -34,12 +29,9 @@ TEST(Zip64, MoreThan65535Entries) {
   TempDir dir;
   const int count = 65600;
   for (int folder = 0; folder < 41; ++folder) {
-    std::string sub = dir.Folder("D/" + std::to_string(folder)).string();
-    for (int i = folder * 1600; i < std::min(count, (folder + 1) * 1600); ++i) {
-      int fd = open((sub + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
-      ASSERT_GE(write(fd, "x", static_cast<size_t>(i % 2)), 0);
-      close(fd);
-    }
+    std::filesystem::path sub = dir.Folder("D/" + std::to_string(folder));
+    for (int i = folder * 1600; i < std::min(count, (folder + 1) * 1600); ++i)
+      std::ofstream(sub / std::to_string(i), std::ios::binary) << std::string(static_cast<size_t>(i % 2), 'x');
   }
   auto request = engine_test::Request(dir.str() + "/D.zip", {dir.str() + "/D/*.*"});
   request.recurse = true;

@@ -1,0 +1,103 @@
+// Running programs from the tests on POSIX systems: posix_spawn, output
+// through temporary files, signals for interrupts.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+std::string Slurp(int fd) {
+  std::string out;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return out;
+}
+
+std::vector<char*> ArgumentTable(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+}  // namespace
+
+CommandResult Run(const std::vector<std::string>& argv) {
+  // Output goes to temporary files, so that a chatty command cannot block on
+  // a full pipe.
+  char outName[] = "/tmp/orlanvey-out-XXXXXX";
+  char errName[] = "/tmp/orlanvey-err-XXXXXX";
+  int outFd = mkstemp(outName);
+  int errFd = mkstemp(errName);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args = ArgumentTable(argv);
+  CommandResult result;
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  lseek(outFd, 0, SEEK_SET);
+  lseek(errFd, 0, SEEK_SET);
+  result.out = Slurp(outFd);
+  result.err = Slurp(errFd);
+  unlink(outName);
+  unlink(errName);
+  return result;
+}
+
+CommandResult RunTool(const std::vector<std::string>& argv) { return Run(argv); }
+
+std::string ToolPath(const std::string& path) { return path; }
+
+bool RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode,
+                                  std::string&) {
+  exitCode = -1;
+  int outPipe[2];
+  if (pipe(outPipe) != 0) return true;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+  std::vector<char*> args = ArgumentTable(argv);
+  pid_t pid;
+  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  if (spawned == 0) {
+    char c;
+    while (read(outPipe[0], &c, 1) == 1 && c != '\n') firstLine += c;
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  close(outPipe[0]);
+  return true;
+}
+
+CommandResult RunUnprivileged(const std::vector<std::string>& argv) {
+  if (geteuid() != 0) return Run(argv);
+  std::vector<std::string> as{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  as.insert(as.end(), argv.begin(), argv.end());
+  return Run(as);
+}
+
+stdfs::path RunningProgram() { return stdfs::read_symlink("/proc/self/exe"); }
+
+}  // namespace testing_support
