@@ -85,6 +85,7 @@ TEST_F(CliRun, HelpAndVersion) {
 }
 
 TEST_F(CliRun, InterruptStopsCleanlyAndKeepsOlderArchives) {
+  if (std::string why = WhyNoInterrupt(); !why.empty()) GTEST_SKIP() << why;
   // A folder that takes a while: enough text that the run is still going when
   // the interrupt arrives right after the first archive is reported.
   std::string text;
@@ -92,11 +93,10 @@ TEST_F(CliRun, InterruptStopsCleanlyAndKeepsOlderArchives) {
   for (int i = 0; i < 6; ++i) dir_.Write("src/Slow/part" + std::to_string(i) + ".txt", text);
   dir_.Write("out/Slow.zip", "older archive");
 
-  std::string firstLine, whyNot;
+  std::string firstLine;
   int exitCode = -1;
-  if (!RunInterruptedAfterFirstLine({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow"},
-                                    firstLine, exitCode, whyNot))
-    GTEST_SKIP() << whyNot;
+  RunInterruptedAfterFirstLine({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow"}, firstLine,
+                               exitCode);
   EXPECT_EQ(firstLine, Native(out_ + "/Notes.zip"));
   EXPECT_EQ(exitCode, 130);
   EXPECT_EQ(ReadFile(out_ + "/Slow.zip"), "older archive");

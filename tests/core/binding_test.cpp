@@ -6,6 +6,7 @@
 
 #include "core/cgzipfiles.h"
 #include "engine_record.h"
+#include "test_support.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(Binding, RootDirectoryIsUpperCasedOnlyWhereCaseDoesNotMatter) {
   core::CGZipFiles set;
   set.SetRootDirectory("/home/Ann/src");
   set.MakeZipFile();
-  EXPECT_EQ(Recorded().rootDirectory, "/home/Ann/src");
+  EXPECT_EQ(Recorded().rootDirectory, testing_support::NamesIgnoreLetterCase() ? "/HOME/ANN/SRC" : "/home/Ann/src");
 }
 
 TEST_F(Binding, MessageSinkCutRules) {

@@ -9,6 +9,8 @@ namespace testing_support {
 
 std::string FileSystemRoot() { return "/"; }
 
+bool NamesIgnoreLetterCase() { return false; }
+
 std::string WhyNoLinks() { return std::string(); }
 std::string WhyNoPosixModes() { return std::string(); }
 

@@ -9,6 +9,8 @@ namespace testing_support {
 
 std::string FileSystemRoot() { return "C:\\"; }
 
+bool NamesIgnoreLetterCase() { return true; }
+
 std::string WhyNoLinks() { return "symbolic links need a privilege on Windows, and Wine cannot make them"; }
 std::string WhyNoPosixModes() { return "Windows files have no POSIX permission bits or owners"; }
 

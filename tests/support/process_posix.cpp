@@ -65,11 +65,12 @@ CommandResult RunTool(const std::vector<std::string>& argv) { return Run(argv); 
 
 std::string ToolPath(const std::string& path) { return path; }
 
-bool RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode,
-                                  std::string&) {
+std::string WhyNoInterrupt() { return std::string(); }
+
+void RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode) {
   exitCode = -1;
   int outPipe[2];
-  if (pipe(outPipe) != 0) return true;
+  if (pipe(outPipe) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -88,7 +89,6 @@ bool RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::str
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   close(outPipe[0]);
-  return true;
 }
 
 CommandResult RunUnprivileged(const std::vector<std::string>& argv) {

@@ -63,7 +63,8 @@ using UnixNameFn = char*(CDECL*)(const wchar_t*);
 using DosNameFn = wchar_t*(CDECL*)(const char*);
 
 UnixNameFn WineUnixName() {
-  return reinterpret_cast<UnixNameFn>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  return reinterpret_cast<UnixNameFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
 }
 
 std::string ShellQuote(const std::string& text) {
@@ -122,7 +123,7 @@ std::string ToolPath(const std::string& path) {
 CommandResult RunTool(const std::vector<std::string>& argv) {
   if (WineUnixName() == nullptr) return Run(argv);
   auto dosName = reinterpret_cast<DosNameFn>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name"));
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
   wchar_t* shell = dosName("/bin/sh");
   CommandResult result;
   if (shell == nullptr) {
@@ -163,10 +164,11 @@ CommandResult RunTool(const std::vector<std::string>& argv) {
   return result;
 }
 
-bool RunInterruptedAfterFirstLine(const std::vector<std::string>&, std::string&, int&, std::string& whyNot) {
-  whyNot = "Ctrl+C reaches only programs that share the test's console; the tests start programs without one";
-  return false;
+std::string WhyNoInterrupt() {
+  return "Ctrl+C reaches only programs that share the test's console; the tests start programs without one";
 }
+
+void RunInterruptedAfterFirstLine(const std::vector<std::string>&, std::string&, int& exitCode) { exitCode = -1; }
 
 CommandResult RunUnprivileged(const std::vector<std::string>& argv) { return Run(argv); }
 

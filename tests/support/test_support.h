@@ -47,12 +47,13 @@ CommandResult RunTool(const std::vector<std::string>& argv);
 // The path as those tools see it (under Wine: the Linux path of a Windows one).
 std::string ToolPath(const std::string& path);
 
+// Why this system's tests cannot interrupt a program as Ctrl+C would; empty
+// text when they can.
+std::string WhyNoInterrupt();
 // Starts `argv`, waits for its first line of standard output, then interrupts
 // it as Ctrl+C would and waits for it to end.  `exitCode` is -1 when it could
-// not be started.  Returns false when this system gives no way to do so (the
-// reason is then in `whyNot`).
-bool RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode,
-                                  std::string& whyNot);
+// not be started.
+void RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode);
 // Runs `argv` as a user who cannot read what only its owner may read: the
 // user "nobody" when the tests run as root, else the test's own user.
 CommandResult RunUnprivileged(const std::vector<std::string>& argv);
@@ -66,6 +67,8 @@ stdfs::path PathOf(const std::string& utf8);
 // Path text written by a test with '/' as the program writes it: with the
 // native separator.
 std::string Native(const std::string& text);
+// Whether the system's file names ignore letter case (Windows).
+bool NamesIgnoreLetterCase();
 // The root of the file system in path text ("/", or a drive's "C:\").
 std::string FileSystemRoot();
 
