@@ -1,10 +1,12 @@
 # The two commands of the README, plus the benchmark.
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test.
+# `make test-windows` cross-builds the engine, the libraries, orlanvey-cli and their tests for
+# Windows in build-windows/ and runs the tests under Wine.
 JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test bench screenshot clean
+.PHONY: deps build build-test run test test-windows bench screenshot clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +25,9 @@ run: build
 test: build-test
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
 
+test-windows: deps
+	@JOBS=$(JOBS) bash scripts/test-windows.sh
+
 bench: build
 	@bash bench/run.sh
 
@@ -30,4 +35,4 @@ screenshot: build
 	@bash scripts/screenshot.sh docs/main-window.png
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-windows

@@ -64,6 +64,9 @@ PY
   update=1
 fi
 
+# Source lines written earlier (or by hand) count only once apt has read them.
+if [ $update -eq 0 ] && [ -z "$(apt-cache showsrc libdeflate 2>/dev/null)" ]; then update=1; fi
+
 if [ ${#missing[@]} -eq 0 ] && [ $update -eq 0 ]; then
   exit 0
 fi
