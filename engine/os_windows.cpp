@@ -91,6 +91,16 @@ std::string CurrentFolder() {
   return n > 0 ? Narrow(buffer) : std::string("C:\\");
 }
 
+// GetFileAttributesExW does not follow a symbolic link or junction: for one
+// it describes the link's own entry (its attributes with the reparse-point
+// bit, its own times, size 0).  Opening the name without
+// FILE_FLAG_OPEN_REPARSE_POINT does follow it, so the handle describes the
+// target.  Size, time and kind come from the target, as stat() gives them on
+// POSIX: the pipeline reads exactly the size planned here, so the link's 0
+// would archive the target as an empty file.  Hidden and system stay those of
+// the name the user sees in the folder.  The reparse-point bit also marks
+// entries that are no links (cloud placeholders such as OneDrive's, and
+// deduplicated files), and those count as links too.
 bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   std::wstring wide = Wide(path);
@@ -111,8 +121,16 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION id;
-    if (GetFileInformationByHandle(h, &id))
+    if (GetFileInformationByHandle(h, &id)) {
       info.id = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow, true};
+      if (info.isLink) {
+        info.isFolder = (id.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        info.isFile = !info.isFolder && (id.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+        info.size = (static_cast<uint64_t>(id.nFileSizeHigh) << 32) | id.nFileSizeLow;
+        info.mtime = ToUnixTime(id.ftLastWriteTime);
+        info.dosAttributes = id.dwFileAttributes & 0x3F;
+      }
+    }
     CloseHandle(h);
   } else if (info.isLink) {
     error = "dangling link (" + Reason(GetLastError()) + ")";
