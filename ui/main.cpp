@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Orlanvey");
+  // The desktop matches the window to its desktop entry (icon, name, grouping) by this.
+  app.setDesktopFileName(ORLANVEY_APP_ID);
   ui::Form1 form(fs::DataFolder(fs::ApplicationFolder()));
   form.Load();
   form.show();
