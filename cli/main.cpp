@@ -66,7 +66,7 @@ class TerminalServices : public core::WindowServices {
     std::cerr << "Application Error: " << shown << "\n";
   }
   void SetProgress(double) override {}
-  void Yield() override {}
+  void YieldToEvents() override {}
   int64_t FolderCount() override { return static_cast<int64_t>(folders_.size()); }
   std::string FolderAt(int64_t position) override {
     const std::string& folder = folders_.at(static_cast<size_t>(position - 1));

@@ -82,10 +82,10 @@ int32_t EnginePrint(const char* buffer, int32_t length) {
     if (buffer[i] == '\0') break;
     text += buffer[i];
   }
-  fs::Yield();
+  fs::YieldToEvents();
   MessageText() += text;
   // A window being closed asks the engine to stop.
-  return fs::Yield() ? 0 : 1;
+  return fs::YieldToEvents() ? 0 : 1;
 }
 
 int32_t EnginePassword(char*, int32_t, const char*, const char*) { return 1; }

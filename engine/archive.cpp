@@ -67,6 +67,7 @@ class Writer {
       if (e.isFolder) continue;
       jobOf[s.index] = jobs_.size();
       jobs_.push_back(FileJob{e.sourcePath, e.info.size});
+      reporter_.Account().bytesTotal += e.info.size;
     }
     unsigned workers = request_.workers != 0 ? request_.workers : os::UsableCpuCount();
     Pipeline pipeline(workers, request_.level);
@@ -81,6 +82,7 @@ class Writer {
         const OldArchive::Entry& e = old_->Entries()[s.index];
         if (!old_->CopyEntry(s.index, zip, reporter_, error)) return reporter_.Stopped() ? ZP_ERR_CANCELLED : ZP_ERR_ARCHIVE;
         newest = std::max(newest, e.mtime);
+        ++(e.name.ends_with('/') ? reporter_.Account().folders : reporter_.Account().files);
         if (request_.verbose) reporter_.Line("keeping: " + e.name);
         continue;
       }
@@ -98,6 +100,7 @@ class Writer {
       error = zip.Error();
       return ZP_ERR_WRITE;
     }
+    reporter_.Account().bytesWritten = sink.Size();
     return ZP_OK;
   }
 
@@ -108,6 +111,7 @@ class Writer {
     written_ = false;
     if (!zip.BeginEntry(HeaderFor(e, kMethodStored)) || !zip.EndEntry(0, 0)) return WriteFailed(zip);
     written_ = true;
+    ++reporter_.Account().folders;
     if (!request_.quiet && !reporter_.Line("adding: " + e.entryName)) return ZP_ERR_CANCELLED;
     return ZP_OK;
   }
@@ -126,7 +130,7 @@ class Writer {
         if (k > 0 && Wait(pipeline, first + k) == nullptr) return ZP_ERR_CANCELLED;
         pipeline.Release(first + k);
       }
-      if (!reporter_.Line("warning: cannot read " + e.sourcePath + ": " + reason + " (left out)"))
+      if (!reporter_.LeftOut(e.sourcePath, reason, "warning: cannot read " + e.sourcePath + ": " + reason + " (left out)"))
         return ZP_ERR_CANCELLED;
       return ZP_OK;
     }
@@ -146,10 +150,13 @@ class Writer {
       crc = k == 0 ? piece->crc : static_cast<uint32_t>(crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->rawSize)));
       raw += piece->rawSize;
       packed += piece->dataSize;
+      reporter_.Progress(piece->rawSize);
       pipeline.Release(first + k);
     }
     if (!zip.EndEntry(raw, crc)) return WriteFailed(zip);
     written_ = true;
+    ++reporter_.Account().files;
+    reporter_.Account().bytesRead += raw;
     if (!request_.quiet) {
       std::string line = std::string(replaces ? "updating: " : "adding: ") + e.entryName + " (" +
                          (method == kMethodStored ? "stored " : "deflated ") + Percent(raw, packed);
