@@ -5,7 +5,7 @@ layout, orlanvey-cli --samples (archives read back by zipfile, 7zz and
 bsdtar), the file managers' action, and the desktop entry and metainfo as
 desktop-file-validate and appstreamcli see them.
 
-usage: installed_tree_test.py BUILD_DIR SOURCE_DIR VERSION APP_ID WITH_WINDOW"""
+usage: installed_tree_test.py CMAKE BUILD_DIR SOURCE_DIR VERSION APP_ID WITH_WINDOW"""
 import configparser
 import gzip
 import os
@@ -19,7 +19,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-BUILD, SOURCE, VERSION, APP_ID, WITH_WINDOW = sys.argv[1:6]
+CMAKE, BUILD, SOURCE, VERSION, APP_ID, WITH_WINDOW = sys.argv[1:7]
 READ_ARCHIVE = os.path.join(SOURCE, "tests", "support", "read_archive.py")
 ICON_SIZES = (48, 64, 128, 256)
 
@@ -46,7 +46,7 @@ class InstalledTree(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="orlanvey-installed-")
         stage = os.path.join(cls.tmp, "stage")
-        r = run(["cmake", "--install", BUILD, "--prefix", "/usr"], env=dict(os.environ, DESTDIR=stage))
+        r = run([CMAKE, "--install", BUILD, "--prefix", "/usr"], env=dict(os.environ, DESTDIR=stage))
         if r.returncode != 0:
             raise RuntimeError("cmake --install failed:\n" + r.stdout + r.stderr)
         # The copy is all there is: the staged tree is gone, the build tree is elsewhere.
