@@ -130,7 +130,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       fromJobs.noVerify = fromJobs.noVerify || job.noVerify;
       fromJobs.skipUnchanged = fromJobs.skipUnchanged || job.skipUnchanged;
     } else if (needsValue) {
-      return problem = arg + " needs " + (arg == "-o" || arg == "--output" || arg == "--subfolders-of" ? "a folder" : "a file"),
+      return problem = arg + " needs " +
+                       (arg == "-o" || arg == "--output" || arg == "--subfolders-of" ? "a folder" : "a file"),
              ParseResult::kUsageError;
     } else if (arg == "--samples") {
       options.entries.push_back({ListEntry::Kind::kSamples, ""});

@@ -125,9 +125,15 @@ bool JobFileText(const CliOptions& options, std::string& text, std::string& erro
     const ListEntry& e = options.entries[i];
     text += i == 0 ? "\n    " : ",\n    ";
     switch (e.kind) {
-      case ListEntry::Kind::kFolder: text += quoted(e.path); break;
-      case ListEntry::Kind::kSubfoldersOf: text += "{\"subfolders-of\": " + quoted(e.path) + "}"; break;
-      case ListEntry::Kind::kSamples: text += "{\"samples\": true}"; break;
+      case ListEntry::Kind::kFolder:
+        text += quoted(e.path);
+        break;
+      case ListEntry::Kind::kSubfoldersOf:
+        text += "{\"subfolders-of\": " + quoted(e.path) + "}";
+        break;
+      case ListEntry::Kind::kSamples:
+        text += "{\"samples\": true}";
+        break;
     }
   }
   text += options.entries.empty() ? "],\n" : "\n  ],\n";

@@ -89,7 +89,10 @@ class Parser {
       if (!Value(member, depth + 1)) return false;
       v.members.emplace_back(std::move(name), std::move(member));
       SkipSpace();
-      if (at_ < text_.size() && text_[at_] == ',') { ++at_; continue; }
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
       if (at_ < text_.size() && text_[at_] == '}') return ++at_, true;
       return Fail("expected ',' or '}'");
     }
@@ -105,7 +108,10 @@ class Parser {
       if (!Value(item, depth + 1)) return false;
       v.items.push_back(std::move(item));
       SkipSpace();
-      if (at_ < text_.size() && text_[at_] == ',') { ++at_; continue; }
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
       if (at_ < text_.size() && text_[at_] == ']') return ++at_, true;
       return Fail("expected ',' or ']'");
     }
@@ -117,10 +123,14 @@ class Parser {
     for (int i = 0; i < 4; ++i) {
       char h = text_[at_++];
       code <<= 4;
-      if (h >= '0' && h <= '9') code |= static_cast<uint32_t>(h - '0');
-      else if (h >= 'a' && h <= 'f') code |= static_cast<uint32_t>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') code |= static_cast<uint32_t>(h - 'A' + 10);
-      else return Fail("bad \\u escape");
+      if (h >= '0' && h <= '9')
+        code |= static_cast<uint32_t>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        code |= static_cast<uint32_t>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        code |= static_cast<uint32_t>(h - 'A' + 10);
+      else
+        return Fail("bad \\u escape");
     }
     return true;
   }
@@ -156,14 +166,30 @@ class Parser {
       if (at_ >= text_.size()) break;
       char e = text_[at_++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t code;
           if (!Hex4(code)) return false;
@@ -179,7 +205,8 @@ class Parser {
           AppendUtf8(out, code);
           break;
         }
-        default: return Fail("bad escape");
+        default:
+          return Fail("bad escape");
       }
     }
     return Fail("unterminated string");

@@ -38,14 +38,16 @@ bool BuildFolderList(const CliOptions& options, std::vector<std::string>& folder
     switch (entry.kind) {
       case ListEntry::Kind::kFolder:
         if (core::IsRefusedAsOneFolder(entry.path)) {
-          WriteStandardError(std::string(kProgram) + entry.path + " is the root of the file system; it is not listed\n");
+          WriteStandardError(std::string(kProgram) + entry.path +
+                             " is the root of the file system; it is not listed\n");
           break;
         }
         add(core::OneFolderItem(entry.path));
         break;
       case ListEntry::Kind::kSubfoldersOf:
         if (!fs::IsFolder(entry.path)) {
-          WriteStandardError(std::string(kProgram) + entry.path + ": the folder does not exist; no subfolders listed\n");
+          WriteStandardError(std::string(kProgram) + entry.path +
+                             ": the folder does not exist; no subfolders listed\n");
           complete = false;
           break;
         }
@@ -101,7 +103,7 @@ int RunCli(const std::vector<std::string>& args) {
       return WriteStandardOutput(kUsage, error) ? kExitOk : kExitFolderFailed;
     case ParseResult::kVersion:
       return WriteStandardOutput(std::string("orlanvey-cli ") + ORLANVEY_VERSION + "\n", error) ? kExitOk
-                                                                                              : kExitFolderFailed;
+                                                                                                : kExitFolderFailed;
     case ParseResult::kUsageError:
       return Usage(problem);
     case ParseResult::kRun:
@@ -119,7 +121,8 @@ int RunCli(const std::vector<std::string>& args) {
   ProgressLine progress(showProgress, TerminalColumns());
   TerminalServices services(folders, options.output, options, progress);
   core::RunOptions run;
-  run.engineFlags = (options.noVerify ? core::kEngineNoVerify : 0u) | (options.skipUnchanged ? core::kEngineSkipUnchanged : 0u);
+  run.engineFlags =
+      (options.noVerify ? core::kEngineNoVerify : 0u) | (options.skipUnchanged ? core::kEngineSkipUnchanged : 0u);
   if (options.verbose) run.onEngineMessage = [&](const std::string& message) { services.EngineMessage(message); };
   run.onFolderStart = [&](int64_t position, int64_t count, const std::string& folder) {
     services.FolderStarted(position, count, folder);

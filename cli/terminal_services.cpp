@@ -54,8 +54,7 @@ void TerminalServices::ShowErrorReport(const std::string& text) {
   Say(prefix + "Application Error: " + shown + "\n");
 }
 
-void TerminalServices::FolderProgress(int64_t, int64_t, const std::string&, uint64_t bytesDone,
-                                      uint64_t bytesTotal) {
+void TerminalServices::FolderProgress(int64_t, int64_t, const std::string&, uint64_t bytesDone, uint64_t bytesTotal) {
   progress_.Update(bytesDone, bytesTotal, ProgressLine::Clock::now());
 }
 

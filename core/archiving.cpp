@@ -68,9 +68,11 @@ std::string LocalTimeNow() {
   return std::string(stamp) + zone;
 }
 
+// A stop decides the status only of a folder it kept from finishing: one
+// whose engine run it cancelled, or whose engine it kept from running.
 FolderStatus StatusOf(int32_t result, bool engineRan, bool stopped, const EngineRun& run, bool renamed) {
-  if (stopped || result == ZP_ERR_CANCELLED) return FolderStatus::kStopped;
-  if (!engineRan) return FolderStatus::kFailed;
+  if (!engineRan) return stopped ? FolderStatus::kStopped : FolderStatus::kFailed;
+  if (result == ZP_ERR_CANCELLED) return FolderStatus::kStopped;
   if (result == ZP_OK) {
     if (run.unchanged) return FolderStatus::kUnchanged;
     return renamed ? FolderStatus::kRenamed : FolderStatus::kMade;

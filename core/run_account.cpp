@@ -6,12 +6,18 @@ namespace core {
 
 const char* StatusName(FolderStatus status) {
   switch (status) {
-    case FolderStatus::kMade: return "made";
-    case FolderStatus::kMadeWithWarnings: return "made-with-warnings";
-    case FolderStatus::kRenamed: return "renamed";
-    case FolderStatus::kUnchanged: return "unchanged";
-    case FolderStatus::kFailed: return "failed";
-    case FolderStatus::kStopped: return "stopped";
+    case FolderStatus::kMade:
+      return "made";
+    case FolderStatus::kMadeWithWarnings:
+      return "made-with-warnings";
+    case FolderStatus::kRenamed:
+      return "renamed";
+    case FolderStatus::kUnchanged:
+      return "unchanged";
+    case FolderStatus::kFailed:
+      return "failed";
+    case FolderStatus::kStopped:
+      return "stopped";
   }
   return "failed";
 }
@@ -21,14 +27,22 @@ RunTotals Totals(const RunAccount& account) {
   for (const FolderOutcome& f : account.folders) {
     switch (f.status) {
       case FolderStatus::kMade:
-      case FolderStatus::kRenamed: ++t.made; break;
+      case FolderStatus::kRenamed:
+        ++t.made;
+        break;
       case FolderStatus::kMadeWithWarnings:
         ++t.made;
         ++t.madeWithWarnings;
         break;
-      case FolderStatus::kUnchanged: ++t.unchanged; break;
-      case FolderStatus::kFailed: ++t.failed; break;
-      case FolderStatus::kStopped: ++t.stopped; break;
+      case FolderStatus::kUnchanged:
+        ++t.unchanged;
+        break;
+      case FolderStatus::kFailed:
+        ++t.failed;
+        break;
+      case FolderStatus::kStopped:
+        ++t.stopped;
+        break;
     }
     if (f.renamed && f.status != FolderStatus::kFailed && f.status != FolderStatus::kStopped) ++t.renamed;
     t.files += f.files;

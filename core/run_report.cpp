@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kJsonSuffix = ".json";
 constexpr int kReportVersion = 1;
-constexpr const char* kCsvFields[] = {"folder",        "archive", "status",   "renamed", "files", "folders",
+constexpr const char* kCsvFields[] = {"folder",     "archive",       "status",  "renamed",  "files", "folders",
                                       "bytes_read", "bytes_written", "seconds", "warnings", "error"};
 
 std::string Seconds(double seconds) {
@@ -35,7 +35,9 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
-std::string Field(const char* name, const std::string& jsonValue) { return std::string("\"") + name + "\": " + jsonValue; }
+std::string Field(const char* name, const std::string& jsonValue) {
+  return std::string("\"") + name + "\": " + jsonValue;
+}
 
 std::string OutcomeJson(const FolderOutcome& f) {
   std::string warnings;
@@ -47,8 +49,8 @@ std::string OutcomeJson(const FolderOutcome& f) {
          Field("status", JsonQuoted(StatusName(f.status))) + ", " + Field("renamed", f.renamed ? "true" : "false") +
          ", " + Field("files", std::to_string(f.files)) + ", " + Field("folders", std::to_string(f.folders)) + ", " +
          Field("bytes_read", std::to_string(f.bytesRead)) + ", " +
-         Field("bytes_written", std::to_string(f.bytesWritten)) + ", " + Field("seconds", Seconds(f.seconds)) +
-         ", " + Field("warnings", "[" + warnings + "]") + ", " + Field("error", JsonQuoted(OneLine(f.error))) + "}";
+         Field("bytes_written", std::to_string(f.bytesWritten)) + ", " + Field("seconds", Seconds(f.seconds)) + ", " +
+         Field("warnings", "[" + warnings + "]") + ", " + Field("error", JsonQuoted(OneLine(f.error))) + "}";
 }
 
 std::string CsvCell(const std::string& text) {
@@ -64,21 +66,20 @@ std::string ReportJson(const RunAccount& account, const std::string& runError) {
   RunTotals t = Totals(account);
   std::string folders;
   for (const FolderOutcome& f : account.folders) folders += (folders.empty() ? "\n" : ",\n") + OutcomeJson(f);
-  std::string totals = "{" + Field("made", std::to_string(t.made)) + ", " +
-                       Field("made_with_warnings", std::to_string(t.madeWithWarnings)) + ", " +
-                       Field("renamed", std::to_string(t.renamed)) + ", " +
-                       Field("unchanged", std::to_string(t.unchanged)) + ", " +
-                       Field("failed", std::to_string(t.failed)) + ", " + Field("stopped", std::to_string(t.stopped)) +
-                       ", " + Field("files", std::to_string(t.files)) + ", " +
-                       Field("folders", std::to_string(t.folders)) + ", " +
-                       Field("bytes_read", std::to_string(t.bytesRead)) + ", " +
-                       Field("bytes_written", std::to_string(t.bytesWritten)) + ", " +
-                       Field("seconds", Seconds(account.seconds)) + "}";
+  std::string totals =
+      "{" + Field("made", std::to_string(t.made)) + ", " +
+      Field("made_with_warnings", std::to_string(t.madeWithWarnings)) + ", " +
+      Field("renamed", std::to_string(t.renamed)) + ", " + Field("unchanged", std::to_string(t.unchanged)) + ", " +
+      Field("failed", std::to_string(t.failed)) + ", " + Field("stopped", std::to_string(t.stopped)) + ", " +
+      Field("files", std::to_string(t.files)) + ", " + Field("folders", std::to_string(t.folders)) + ", " +
+      Field("bytes_read", std::to_string(t.bytesRead)) + ", " + Field("bytes_written", std::to_string(t.bytesWritten)) +
+      ", " + Field("seconds", Seconds(account.seconds)) + "}";
   return "{\n  " + Field("version", std::to_string(kReportVersion)) + ",\n  " +
          Field("started", JsonQuoted(account.started)) + ",\n  " + Field("output", JsonQuoted(account.outputFolder)) +
          ",\n  " + Field("stopped", account.stopped ? "true" : "false") + ",\n  " +
-         Field("error", JsonQuoted(runError)) + ",\n  " + Field("folders", "[" + folders + (folders.empty() ? "]" : "\n  ]")) +
-         ",\n  " + Field("totals", totals) + "\n}\n";
+         Field("error", JsonQuoted(runError)) + ",\n  " +
+         Field("folders", "[" + folders + (folders.empty() ? "]" : "\n  ]")) + ",\n  " + Field("totals", totals) +
+         "\n}\n";
 }
 
 std::string ReportCsv(const RunAccount& account) {
@@ -114,8 +115,7 @@ bool IsJsonReportPath(const std::string& path) {
   return true;
 }
 
-bool WriteReport(const std::string& path, const RunAccount& account, const std::string& runError,
-                 std::string& error) {
+bool WriteReport(const std::string& path, const RunAccount& account, const std::string& runError, std::string& error) {
   return fs::WriteFileAtomically(path, IsJsonReportPath(path) ? ReportJson(account, runError) : ReportCsv(account),
                                  error);
 }

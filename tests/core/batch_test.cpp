@@ -2,11 +2,13 @@
 // anything is written (same-named folders numbered, a repeated folder once),
 // the output folder taken once, figures and statuses per folder, progress by
 // bytes, and a stopped run.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "core/archiving.h"
 #include "core/code_module.h"
 #include "fs/yield.h"
+#include "recording_engine.h"
 #include "recording_services.h"
 #include "test_support.h"
 
@@ -179,6 +181,26 @@ TEST_F(Batch, RunsThatDoNotReachTheFoldersSayWhy) {
   core::RunAccount missing = core::RunBatch(services_);
   EXPECT_TRUE(missing.outputMissing);
   EXPECT_TRUE(missing.folders.empty());
+}
+
+TEST_F(Batch, EngineRequestsReachTheEngineAndAnUnchangedArchiveIsSaidToBe) {
+  core::SetEngineLibraryPath(RECORDING_ENGINE_PATH);
+  services_.folders = {Src("Unchanged"), Src("Other")};
+  core::RunOptions options;
+  options.engineFlags = core::kEngineNoVerify | core::kEngineSkipUnchanged;
+  std::vector<std::string> started;
+  options.onFolderStart = [&](int64_t position, int64_t count, const std::string& folder) {
+    started.push_back(std::to_string(position) + "/" + std::to_string(count) + " " + folder);
+  };
+  core::RunAccount account = core::RunBatch(services_, options);
+  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
+  RecordedRun& run = *reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))();
+  EXPECT_TRUE(run.throughRunRecord);
+  EXPECT_EQ(run.flags, uint32_t{ZP_RUN_NO_VERIFY | ZP_RUN_SKIP_UNCHANGED});
+  ASSERT_EQ(account.folders.size(), 2u);
+  EXPECT_EQ(account.folders[0].status, FolderStatus::kUnchanged);
+  EXPECT_EQ(account.folders[1].status, FolderStatus::kMade);
+  EXPECT_EQ(started, (std::vector<std::string>{"1/2 " + Src("Unchanged"), "2/2 " + Src("Other")}));
 }
 
 }  // namespace

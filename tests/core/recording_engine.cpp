@@ -1,7 +1,7 @@
 // A stand-in zip engine: records the options and names it receives.  A name
 // "say:TEXT" makes it send TEXT to the message sink; "return:N" makes the run
 // return N.  Through the run record, "leftout:PATH" reports PATH as left out
-// and "unchanged:" marks the archive unchanged; every name counts as one file
+// and a name holding "Unchanged" marks the archive unchanged; every name counts as one file
 // of kRecordedBytesPerName bytes.  Built without ZpArchiveEx it is an older
 // engine.
 #include "recording_engine.h"
@@ -71,7 +71,7 @@ EXPORT int32_t ZpArchiveEx(int32_t count, char* archiveName, char** names, ZpRun
       if (run->leftOut != nullptr) run->leftOut(run->context, name.c_str() + 8, "Permission denied");
       ++run->leftOutCount;
     }
-    if (name == "unchanged:") run->unchanged = 1;
+    if (name.find("Unchanged") != std::string::npos) run->unchanged = 1;
   }
   run->files = static_cast<uint64_t>(count);
   run->folders = 0;
