@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "atomic_file.h"
 #include "wide_text_windows.h"
 
