@@ -3,6 +3,8 @@
 // terminal answering for the window's services.
 #include "run_cli.h"
 
+#include <unordered_set>
+
 #include "arguments.h"
 #include "core/archiving.h"
 #include "core/code_module.h"
@@ -31,8 +33,9 @@ int Usage(const std::string& problem) {
 // Returns false when an entry could not be listed (named on standard error).
 bool BuildFolderList(const CliOptions& options, std::vector<std::string>& folders) {
   bool complete = true;
+  std::unordered_set<std::string> listed;  // --subfolders-of may list tens of thousands
   auto add = [&](const std::string& folder) {
-    if (!core::IsInFolderList(folders, folder)) folders.push_back(folder);
+    if (listed.insert(folder).second) folders.push_back(folder);
   };
   for (const ListEntry& entry : options.entries) {
     switch (entry.kind) {

@@ -48,7 +48,8 @@ FolderOutcome ZipFolder(const PlannedFolder& planned, WindowServices& services, 
 // Archives every folder of the list, in list order, with the empty-list and
 // output-folder checks, the progress value, the busy pointer and "Done."
 // (followed by a line for each renamed archive).  The output folder is read
-// once, when the run starts.  Returns the run's account.
+// once, when the run starts.  Returns the run's account: one outcome per
+// folder of the list (a folder listed twice has one).
 RunAccount RunBatch(WindowServices& services, const RunOptions& options = {});
 
 // The archive path for a folder whose last path part is `lastPart`: the
