@@ -89,8 +89,9 @@ std::string ShownText(const std::string& engineText) {
 }
 
 // The steps of per-folder archiving under their line labels.  `archivePathAt`
-// gives the archive path at line 102.
-FolderOutcome ArchiveFolder(std::string folder, const std::function<std::string()>& archivePathAt, bool renamed,
+// gives the archive path at line 102 from the folder's path parts.
+using ArchivePathRule = std::function<std::string(const std::vector<std::string>& parts)>;
+FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePathAt, bool renamed,
                             WindowServices& services, const RunOptions& options, int64_t position, int64_t count) {
   Clock::time_point start = Clock::now();
   Procedure p("in Brevanta.Form1.ZipFolder ", services);
@@ -110,7 +111,7 @@ FolderOutcome ArchiveFolder(std::string folder, const std::function<std::string(
   };
 
   p.Step(100, [&] { parts = fs::SplitAtSeparator(folder); });
-  p.Step(102, [&] { archiveName = archivePathAt(); });
+  p.Step(102, [&] { archiveName = archivePathAt(parts); });
   // An older archive is not deleted here: the engine replaces it only with a
   // complete new one, so a failed run never loses it.
   p.Step(108, [&] { zipFiles = std::make_unique<CGZipFiles>(); });
@@ -214,8 +215,7 @@ std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders,
 void ZipFolder(std::string folder, WindowServices& services) {
   ArchiveFolder(
       folder,
-      [&] {
-        std::vector<std::string> parts = fs::SplitAtSeparator(folder);
+      [&](const std::vector<std::string>& parts) {
         return ArchivePathFor(services.OutputFolder(), parts.at(parts.size() - 1));
       },
       false, services, RunOptions{}, 1, 1);
@@ -224,7 +224,8 @@ void ZipFolder(std::string folder, WindowServices& services) {
 FolderOutcome ZipFolder(const PlannedFolder& planned, WindowServices& services, const RunOptions& options,
                         int64_t position, int64_t count) {
   return ArchiveFolder(
-      planned.folder, [&] { return planned.archivePath; }, planned.renamed, services, options, position, count);
+      planned.folder, [&](const std::vector<std::string>&) { return planned.archivePath; }, planned.renamed, services,
+      options, position, count);
 }
 
 std::string DoneMessage(const RunAccount& account) {
