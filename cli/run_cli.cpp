@@ -12,6 +12,7 @@
 #include "core/run_report.h"
 #include "fs/atomic_file.h"
 #include "fs/file_helpers.h"
+#include "fs/program_folders.h"
 #include "job_file.h"
 #include "progress_line.h"
 #include "summary.h"
@@ -57,7 +58,7 @@ bool BuildFolderList(const CliOptions& options, std::vector<std::string>& folder
         for (const std::string& item : core::SubfolderItems(entry.path)) add(item);
         break;
       case ListEntry::Kind::kSamples:
-        for (const std::string& item : core::SampleFolders(fs::ApplicationFolder())) add(item);
+        for (const std::string& item : core::SampleFolders(fs::DataFolder(fs::ApplicationFolder()))) add(item);
         break;
     }
   }

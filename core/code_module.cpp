@@ -8,6 +8,7 @@
 #include "engine/zip32.h"
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
+#include "fs/program_folders.h"
 #include "fs/yield.h"
 #include "library.h"
 
@@ -133,7 +134,8 @@ std::string EngineLibraryPath() {
     std::lock_guard<std::mutex> lock(LinkMutex());
     if (!LibraryPathOverride().empty()) return LibraryPathOverride();
   }
-  return fs::EnsureFinalSeparator(fs::ApplicationFolder()) + SharedLibraryFileName(kEngineBaseName);
+  const std::string fileName = SharedLibraryFileName(kEngineBaseName);
+  return fs::EnsureFinalSeparator(fs::EngineFolder(fs::ApplicationFolder(), fileName)) + fileName;
 }
 
 void SetEngineLibraryPath(const std::string& path) {
