@@ -122,7 +122,8 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   if (h != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION id;
     if (GetFileInformationByHandle(h, &id)) {
-      info.id = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow, true};
+      info.id = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow,
+                       true};
       if (info.isLink) {
         info.isFolder = (id.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         info.isFile = !info.isFolder && (id.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;

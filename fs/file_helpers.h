@@ -26,5 +26,8 @@ std::string CurrentFolder();
 std::string ToNativeSeparators(const std::string& path);
 // Whether standard error goes to a terminal (for a progress line).
 bool StandardErrorIsTerminal();
+// Whether the file system takes names that differ only in letter case as the
+// same name (Windows) rather than as two names (Linux).
+bool NamesIgnoreCase();
 
 }  // namespace fs

@@ -52,4 +52,6 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 std::string ToNativeSeparators(const std::string& path) { return path; }
 
+bool NamesIgnoreCase() { return false; }
+
 }  // namespace fs

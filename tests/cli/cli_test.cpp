@@ -1,5 +1,9 @@
 // orlanvey-cli as a script sees it: exact standard output, standard error
 // and exit status; archives read back by the independent readers.
+#include <chrono>
+#include <fstream>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -13,6 +17,14 @@ CommandResult Cli(std::vector<std::string> args) {
   return Run(args);
 }
 
+// The last line of a text that ends in a line break.
+std::string LastLine(const std::string& text) {
+  std::string body = text.substr(0, text.empty() ? 0 : text.size() - 1);
+  return body.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
+}
+
+// Paths the program prints: it takes '/' and the native separator alike and
+// writes the native one, so expectations built with '/' are made Native.
 class CliRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,7 +41,10 @@ TEST_F(CliRun, WritesOneArchivePerFolderAndNamesEachOnStandardOutput) {
   auto r = Cli({"-o", out_, dir_.str() + "/src/Photos", dir_.str() + "/src/Notes/", dir_.str() + "/src/Photos"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n" + out_ + "/Notes.zip\n"));
-  EXPECT_EQ(r.err, "Done.\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Done.\n");
+  EXPECT_TRUE(std::regex_match(r.err.substr(6), std::regex("orlanvey-cli: 2 made, 0 unchanged, 0 renamed, 0 failed; "
+                                                           "3 B read, [0-9]+ B written in [0-9.]+ s\n")))
+      << r.err;
   ExpectAllReadersAccept(out_ + "/Photos.zip");
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/Notes.zip")).count("Notes/n.txt"), 1u);
 }
@@ -47,8 +62,12 @@ TEST_F(CliRun, FailingFolderGivesStatusOneAndTheOthersAreStillMade) {
   auto r = Cli({"-o", out_, dir_.str() + "/src/Gone", dir_.str() + "/src/Notes"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, Native(out_ + "/Notes.zip\n"));
-  EXPECT_NE(r.err.find("error: nothing to archive\n"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.substr(r.err.size() - 6), "Done.\n");
+  // Errors name the folder.
+  EXPECT_NE(r.err.find("orlanvey-cli: " + Native(dir_.str() + "/src/Gone") + ": error: nothing to archive\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Done.\n"), std::string::npos);
+  EXPECT_NE(LastLine(r.err).find("; failed: " + Native(dir_.str() + "/src/Gone")), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(out_ + "/Gone.zip"), "older archive");
 }
 
@@ -84,23 +103,194 @@ TEST_F(CliRun, HelpAndVersion) {
   EXPECT_EQ(version.out.rfind("orlanvey-cli ", 0), 0u);
 }
 
-TEST_F(CliRun, InterruptStopsCleanlyAndKeepsOlderArchives) {
-  if (std::string why = WhyNoInterrupt(); !why.empty()) GTEST_SKIP() << why;
+TEST_F(CliRun, StopSignalsEndCleanlyKeepOlderArchivesAndStillWriteTheReport) {
+  if (std::string why = WhyNoStopSignals(); !why.empty()) GTEST_SKIP() << why;
   // A folder that takes a while: enough text that the run is still going when
-  // the interrupt arrives right after the first archive is reported.
+  // the signal arrives right after the first archive is reported.
   std::string text;
-  for (int i = 0; text.size() < (48u << 20); ++i) text += "row " + std::to_string(i * 2654435761u) + " of the slow folder\n";
+  for (int i = 0; text.size() < (48u << 20); ++i)
+    text += "row " + std::to_string(i * 2654435761u) + " of the slow folder\n";
   for (int i = 0; i < 6; ++i) dir_.Write("src/Slow/part" + std::to_string(i) + ".txt", text);
   dir_.Write("out/Slow.zip", "older archive");
+  struct Row {
+    StopSignal signal;
+    int exitCode;
+    const char* said;
+  };
+  for (const Row& row : {Row{StopSignal::kInterrupt, 130, "; interrupted, 1 not archived"},
+                         Row{StopSignal::kTerminate, 143, "; terminated, 1 not archived"}}) {
+    std::vector<std::string> args{
+        CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow", "--report", dir_.str() + "/run.json"};
+    StoppedRun run = RunStoppedAfterFirstLine(args, row.signal, dir_.path() / "err.txt");
+    EXPECT_EQ(run.firstLine, Native(out_ + "/Notes.zip"));
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_EQ(ReadFile(out_ + "/Slow.zip"), "older archive");
+    EXPECT_TRUE(TempFilesIn(out_).empty());
+    std::string err = ReadFile(dir_.str() + "/err.txt");
+    EXPECT_NE(LastLine(err).find(row.said), std::string::npos) << err;
+    std::string report = ReadFile(dir_.str() + "/run.json");
+    EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"status\": \"stopped\""), std::string::npos) << report;
+  }
+}
 
-  std::string firstLine;
-  int exitCode = -1;
-  RunInterruptedAfterFirstLine({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow"}, firstLine,
-                               exitCode);
-  EXPECT_EQ(firstLine, Native(out_ + "/Notes.zip"));
-  EXPECT_EQ(exitCode, 130);
-  EXPECT_EQ(ReadFile(out_ + "/Slow.zip"), "older archive");
-  EXPECT_TRUE(TempFilesIn(out_).empty());
+TEST_F(CliRun, ExitStatusTellsHowTheRunWent) {
+  dir_.Write("src/Partial/ok.txt", "ok");
+  UnreadableFile unreadable(dir_.path() / "src/Partial/dangling");
+  dir_.Write("bad-job.json", "{\"orlanvey-job\": 1, \"folders\": [42]}");
+  struct Row {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string lastLine;  // a part of standard error's last line
+  };
+  const Row rows[] = {
+      {{"-o", out_, dir_.str() + "/src/Notes"}, 0, " 1 made, 0 unchanged, 0 renamed, 0 failed;"},
+      {{"-o", out_, dir_.str() + "/src/Gone"}, 1, "; failed: " + Native(dir_.str() + "/src/Gone")},
+      {{"-o", out_, dir_.str() + "/src/Partial"}, 1,
+       "; made with files left out: " + Native(dir_.str() + "/src/Partial")},
+      {{"-o", out_, "-q", "-v", dir_.str() + "/src/Notes"}, 2, "Try 'orlanvey-cli --help'."},
+      {{"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"}, 2, "/nowhere: The folder does not exist."},
+      {{"--job", dir_.str() + "/bad-job.json", "-o", out_}, 2, "Try 'orlanvey-cli --help'."},
+  };
+  for (const Row& row : rows) {
+    CommandResult r = Cli(row.args);
+    EXPECT_EQ(r.exitCode, row.exitCode) << row.args.back() << "\n" << r.err;
+    EXPECT_NE(LastLine(r.err).find(row.lastLine), std::string::npos) << r.err;
+  }
+  // 130 and 143: StopSignalsEndCleanlyKeepOlderArchivesAndStillWriteTheReport.
+}
+
+TEST_F(CliRun, SameNamedFoldersGetNumberedArchivesAndOneLineEach) {
+  dir_.Write("src/A/docs/a.txt", "a");
+  dir_.Write("src/B/docs/b.txt", "b");
+  dir_.Write("src/C/Docs/c.txt", "c");
+  auto r = Cli({"-o", out_, dir_.str() + "/src/A/docs", dir_.str() + "/src/B/docs", dir_.str() + "/src/C/Docs"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Native(out_ + "/docs.zip\n" + out_ + "/docs (2).zip\n" + out_ + "/Docs (3).zip\n"));
+  EXPECT_EQ(r.err.substr(0, r.err.size() - LastLine(r.err).size() - 1),
+            "Done.\n" + Native(dir_.str() + "/src/B/docs") +
+                " was archived as docs (2).zip: an earlier folder in the list has "
+                "an archive of the same name.\n" +
+                Native(dir_.str() + "/src/C/Docs") +
+                " was archived as Docs (3).zip: an earlier "
+                "folder in the list has an archive of the same name.\n");
+  EXPECT_NE(LastLine(r.err).find(" 3 made, 0 unchanged, 2 renamed, 0 failed;"), std::string::npos) << r.err;
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/docs (2).zip")).count("docs/b.txt"), 1u);
+}
+
+TEST_F(CliRun, ReportIsJsonOrCsvByItsNameAndWrittenWhenAFolderFails) {
+  for (const std::string name : {"run.json", "run.csv"}) {
+    std::string report = dir_.str() + "/" + name;
+    auto r = Cli({"-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Gone", "--report", report});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(LastLine(r.err).find("; report: " + Native(report)), std::string::npos) << r.err;
+    // The folders' last parts, whichever separator the system writes.
+    std::string program =
+        name == "run.json"
+            ? "import json,re,sys; d=json.load(open(sys.argv[1])); "
+              "print([(re.split(r'[/\\\\]', f['folder'])[-1], f['status']) for f in d['folders']])"
+            : "import csv,re,sys; rows=csv.DictReader(open(sys.argv[1])); "
+              "print([(re.split(r'[/\\\\]', r['folder'])[-1], r['status']) for r in rows])";
+    CommandResult read = RunTool({"python3", "-c", program, ToolPath(report)});
+    EXPECT_EQ(read.out, "[('Notes', 'made'), ('Gone', 'failed')]\n") << read.err;
+  }
+  // A missing output folder is reported too.
+  std::string report = dir_.str() + "/missing.json";
+  auto r = Cli({"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes", "--report", report});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(ReadFile(report).find("\"error\": \"the output folder does not exist: "), std::string::npos);
+}
+
+TEST_F(CliRun, QuietShowsOnlyErrorsAndVerboseEveryEntry) {
+  auto quiet = Cli({"-q", "-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.err, "");
+  auto quietFailing = Cli({"-q", "-o", out_, dir_.str() + "/src/Gone"});
+  EXPECT_EQ(quietFailing.exitCode, 1);
+  EXPECT_NE(quietFailing.err.find(Native("src/Gone: error: nothing to archive")), std::string::npos)
+      << quietFailing.err;
+  auto verbose = Cli({"-v", "-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_NE(verbose.err.find("adding: Photos/Trips/b.txt"), std::string::npos) << verbose.err;
+  auto plain = Cli({"-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_EQ(plain.err.find("adding:"), std::string::npos) << plain.err;
+}
+
+TEST_F(CliRun, JobFileSavedFromArgumentsRunsTheSameAndArgumentsAddToIt) {
+  std::string job = dir_.str() + "/nightly.json";
+  auto save = Cli({"-o", out_, dir_.str() + "/src/Photos", "--subfolders-of", dir_.str() + "/src", "--skip-unchanged",
+                   "--save-job", job});
+  EXPECT_EQ(save.exitCode, 0) << save.err;
+  EXPECT_FALSE(stdfs::exists(out_ + "/Photos.zip")) << "saving a job archives nothing";
+  auto run = Cli({"--job", job, dir_.str() + "/src/Notes"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Native(out_ + "/Photos.zip\n" + out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n"));
+  // The command line's output folder wins over the job's.
+  std::string other = Utf8(dir_.Folder("other"));
+  auto moved = Cli({"--job", job, "-o", other});
+  EXPECT_EQ(moved.exitCode, 0) << moved.err;
+  EXPECT_EQ(moved.out.substr(0, other.size()), other);
+  // Read back and saved again, the job is the same job.
+  std::string copy = dir_.str() + "/copy.json";
+  EXPECT_EQ(Cli({"--job", job, "--save-job", copy}).exitCode, 0);
+  EXPECT_EQ(ReadFile(copy), ReadFile(job));
+  EXPECT_NE(ReadFile(job).find("\"skip-unchanged\": true"), std::string::npos) << ReadFile(job);
+  dir_.Write("typo.json", "{\"orlanvey-job\": 1, \"folders\": [], \"skip-unchanegd\": true}");
+  auto typo = Cli({"--job", dir_.str() + "/typo.json", "-o", out_});
+  EXPECT_EQ(typo.exitCode, 2);
+  EXPECT_NE(typo.err.find("job file " + Native(dir_.str() + "/typo.json") + ": unknown member \"skip-unchanegd\""),
+            std::string::npos)
+      << typo.err;
+}
+
+TEST_F(CliRun, DotAndDotDotAreArchivedUnderTheirRealNames) {
+  auto r = testing_support::Run({CLI_PATH, "-o", "../../out", ".", "Trips/.."}, dir_.str() + "/src/Photos");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n"));
+  auto up = testing_support::Run({CLI_PATH, "-o", out_, ".."}, dir_.str() + "/src/Photos/Trips");
+  EXPECT_EQ(up.out, Native(out_ + "/Photos.zip\n"));
+  EXPECT_FALSE(stdfs::exists(out_ + "/..zip"));
+  EXPECT_FALSE(stdfs::exists(out_ + "/.zip"));
+}
+
+TEST_F(CliRun, AFailedWriteToStandardOutputIsAnError) {
+  if (std::string why = WhyNoFullDevice(); !why.empty()) GTEST_SKIP() << why;
+  auto r = RunWithFailingOutput({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes"}, FailingOutput::kFullDevice);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("orlanvey-cli: cannot write to standard output: No space left on device"), std::string::npos)
+      << r.err;
+  EXPECT_NE(LastLine(r.err).find("standard output could not be written"), std::string::npos) << r.err;
+  auto closed = RunWithFailingOutput({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes"}, FailingOutput::kClosedPipe);
+  EXPECT_EQ(closed.exitCode, 1);
+  EXPECT_NE(closed.err.find("cannot write to standard output: Broken pipe"), std::string::npos) << closed.err;
+  EXPECT_TRUE(SevenZipAccepts(out_ + "/Notes.zip"));
+}
+
+TEST_F(CliRun, ProgressLineOnATerminalOnlyAndAtMostTenRedrawsASecond) {
+  if (std::string why = WhyNoPseudoTerminal(); !why.empty()) GTEST_SKIP() << why;
+  std::string text;
+  for (int i = 0; text.size() < (24u << 20); ++i) text += "line " + std::to_string(i * 40503u) + " of the big folder\n";
+  for (int i = 0; i < 4; ++i) dir_.Write("src/Big/part" + std::to_string(i) + ".txt", text);
+  std::string command = std::string(CLI_PATH) + " -o '" + out_ + "' '" + dir_.str() + "/src/Big'";
+  // `script` gives the program a pseudo-terminal and copies what it shows.
+  auto start = std::chrono::steady_clock::now();
+  CommandResult tty = testing_support::Run({"script", "-qfec", command, "/dev/null"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(tty.exitCode, 0) << tty.out;
+  std::regex drawn(
+      "\r\033\\[K\\[1/1\\] Big  [0-9.]+ (B|KiB|MiB) of 96\\.0 MiB  ([0-9.]+ (B|KiB|MiB)/s  [0-9]+:[0-9][0-9]|--:--) "
+      "left");
+  auto draws = std::distance(std::sregex_iterator(tty.out.begin(), tty.out.end(), drawn), std::sregex_iterator());
+  EXPECT_GE(draws, 1) << tty.out;
+  // Redraws are limited by the clock: never more than ten for each second the run took.
+  EXPECT_LE(draws, static_cast<long>(seconds * 10) + 2) << draws << " redraws in " << seconds << " s";
+}
+
+TEST_F(CliRun, ProgressLineNeverOnAPipeUnlessAskedFor) {
+  auto piped = Cli({"-o", out_, dir_.str() + "/src/Notes"});
+  EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+  auto forced = Cli({"--progress", "-o", out_, dir_.str() + "/src/Notes"});
+  EXPECT_NE(forced.err.find("\r\033[K[1/1] Notes"), std::string::npos) << forced.err;
 }
 
 // Names outside ASCII (and outside any ANSI code page: Greek and German
@@ -111,7 +301,8 @@ TEST_F(CliRun, NonAsciiFolderNamesPassThroughArgumentsAndOutput) {
   auto r = Cli({"-o", out_, dir_.str() + "/src/Fotos Δέλτα ü"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, Native(out_ + "/Fotos Δέλτα ü.zip\n"));
-  EXPECT_EQ(r.err, "Done.\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Done.\n");
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
   auto entries = ByName(ReadWithPython(out_ + "/Fotos Δέλτα ü.zip"));
   ASSERT_EQ(entries.count("Fotos Δέλτα ü/ä.txt"), 1u);
   EXPECT_TRUE(entries["Fotos Δέλτα ü/ä.txt"].utf8);
@@ -131,6 +322,26 @@ TEST_F(CliRun, FolderPathsWithForwardSlashes) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n"));
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip")).count("Photos/Trips/b.txt"), 1u);
+}
+
+TEST(CliDocs, ManPageAndCompletionNameEveryOption) {
+  auto help = Cli({"--help"});
+  std::string man = ReadFile(std::string(ORLANVEY_SOURCE_DIR) + "/docs/man/orlanvey-cli.1");
+  std::string completion = ReadFile(std::string(ORLANVEY_SOURCE_DIR) + "/scripts/completion/orlanvey-cli");
+  std::regex option("(--[a-z-]+)");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1];
+    std::string manName = std::regex_replace(name, std::regex("-"), "\\-");
+    EXPECT_NE(man.find(manName), std::string::npos) << name << " is not in the man page";
+    EXPECT_NE(completion.find(name), std::string::npos) << name << " is not in the completion";
+    ++seen;
+  }
+  EXPECT_GT(seen, 10);
+  for (const char* code : {"130", "143"}) EXPECT_NE(man.find(code), std::string::npos) << code;
+  CommandResult syntax =
+      RunTool({"bash", "-n", ToolPath(std::string(ORLANVEY_SOURCE_DIR) + "/scripts/completion/orlanvey-cli")});
+  EXPECT_EQ(syntax.exitCode, 0) << syntax.err;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::vector<char*> ArgumentTable(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-CommandResult Run(const std::vector<std::string>& argv) {
+CommandResult Run(const std::vector<std::string>& argv, const std::string& workingFolder) {
   // Output goes to temporary files, so that a chatty command cannot block on
   // a full pipe.
   char outName[] = "/tmp/orlanvey-out-XXXXXX";
@@ -43,6 +43,7 @@ CommandResult Run(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_adddup2(&actions, outFd, 1);
   posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   std::vector<char*> args = ArgumentTable(argv);
   CommandResult result;
   pid_t pid;
@@ -65,30 +66,72 @@ CommandResult RunTool(const std::vector<std::string>& argv) { return Run(argv); 
 
 std::string ToolPath(const std::string& path) { return path; }
 
-std::string WhyNoInterrupt() { return std::string(); }
+std::string WhyNoStopSignals() { return std::string(); }
+std::string WhyNoFullDevice() { return std::string(); }
+std::string WhyNoPseudoTerminal() { return std::string(); }
 
-void RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode) {
-  exitCode = -1;
+StoppedRun RunStoppedAfterFirstLine(const std::vector<std::string>& argv, StopSignal signal,
+                                    const stdfs::path& errFile) {
+  StoppedRun run;
   int outPipe[2];
-  if (pipe(outPipe) != 0) return;
+  if (pipe(outPipe) != 0) return run;
+  int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   std::vector<char*> args = ArgumentTable(argv);
   pid_t pid;
   int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
+  close(errFd);
   if (spawned == 0) {
     char c;
-    while (read(outPipe[0], &c, 1) == 1 && c != '\n') firstLine += c;
-    kill(pid, SIGINT);
+    while (read(outPipe[0], &c, 1) == 1 && c != '\n') run.firstLine += c;
+    kill(pid, signal == StopSignal::kInterrupt ? SIGINT : SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   close(outPipe[0]);
+  return run;
+}
+
+CommandResult RunWithFailingOutput(const std::vector<std::string>& argv, FailingOutput output) {
+  int outFd = -1;
+  if (output == FailingOutput::kFullDevice) {
+    outFd = open("/dev/full", O_WRONLY);
+  } else {
+    int pipeFds[2];
+    if (pipe(pipeFds) == 0) {
+      close(pipeFds[0]);  // nobody reads: the pipe is closed
+      outFd = pipeFds[1];
+    }
+  }
+  char errName[] = "/tmp/orlanvey-err-XXXXXX";
+  int errFd = mkstemp(errName);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  std::vector<char*> args = ArgumentTable(argv);
+  CommandResult result;
+  pid_t pid;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+    close(outFd);
+    outFd = -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  if (outFd >= 0) close(outFd);
+  posix_spawn_file_actions_destroy(&actions);
+  lseek(errFd, 0, SEEK_SET);
+  result.err = Slurp(errFd);
+  unlink(errName);
+  return result;
 }
 
 CommandResult RunUnprivileged(const std::vector<std::string>& argv) {

@@ -75,7 +75,7 @@ std::string ShellQuote(const std::string& text) {
 
 }  // namespace
 
-CommandResult Run(const std::vector<std::string>& argv) {
+CommandResult Run(const std::vector<std::string>& argv, const std::string& workingFolder) {
   CommandResult result;
   stdfs::path folder = FreshFolder();
   HANDLE out = InheritableFile(folder / "out", GENERIC_WRITE, CREATE_ALWAYS);
@@ -90,7 +90,9 @@ CommandResult Run(const std::vector<std::string>& argv) {
   PROCESS_INFORMATION process{};
   std::wstring program = fs::Wide(argv.at(0));
   std::wstring line = CommandLine(argv);
-  if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  std::wstring folder16 = fs::Wide(workingFolder);
+  if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     workingFolder.empty() ? nullptr : folder16.c_str(), &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -164,11 +166,18 @@ CommandResult RunTool(const std::vector<std::string>& argv) {
   return result;
 }
 
-std::string WhyNoInterrupt() {
-  return "Ctrl+C reaches only programs that share the test's console; the tests start programs without one";
+std::string WhyNoStopSignals() {
+  return "Ctrl+C and Ctrl+Break reach only programs that share the test's console; the tests start programs "
+         "without one";
+}
+std::string WhyNoFullDevice() { return "Windows has no device that is always full, like /dev/full"; }
+std::string WhyNoPseudoTerminal() { return "a pseudo-terminal comes from script(1), a POSIX tool"; }
+
+StoppedRun RunStoppedAfterFirstLine(const std::vector<std::string>&, StopSignal, const stdfs::path&) {
+  return StoppedRun{};
 }
 
-void RunInterruptedAfterFirstLine(const std::vector<std::string>&, std::string&, int& exitCode) { exitCode = -1; }
+CommandResult RunWithFailingOutput(const std::vector<std::string>&, FailingOutput) { return CommandResult{}; }
 
 CommandResult RunUnprivileged(const std::vector<std::string>& argv) { return Run(argv); }
 

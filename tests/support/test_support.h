@@ -37,8 +37,9 @@ struct CommandResult {
 };
 
 // Runs the program `argv[0]` built for this system (a test program or
-// orlanvey-cli) with no shell, capturing standard output and error.
-CommandResult Run(const std::vector<std::string>& argv);
+// orlanvey-cli) with no shell, capturing standard output and error; in
+// `workingFolder` when one is given.
+CommandResult Run(const std::vector<std::string>& argv, const std::string& workingFolder = std::string());
 // Runs a tool of the machine that builds the tests (python3, 7zz, bsdtar,
 // sh).  Paths among the arguments must be given through ToolPath.  Under Wine
 // the tools are Linux programs, started through a bridge that brings their
@@ -47,13 +48,29 @@ CommandResult RunTool(const std::vector<std::string>& argv);
 // The path as those tools see it (under Wine: the Linux path of a Windows one).
 std::string ToolPath(const std::string& path);
 
-// Why this system's tests cannot interrupt a program as Ctrl+C would; empty
-// text when they can.
-std::string WhyNoInterrupt();
-// Starts `argv`, waits for its first line of standard output, then interrupts
-// it as Ctrl+C would and waits for it to end.  `exitCode` is -1 when it could
-// not be started.
-void RunInterruptedAfterFirstLine(const std::vector<std::string>& argv, std::string& firstLine, int& exitCode);
+// What the tests cannot do on this system, as the reason a test is skipped;
+// empty text when they can.  Stopping a program as Ctrl+C or a termination
+// request would; writing its standard output to a full device; giving it a
+// pseudo-terminal.
+std::string WhyNoStopSignals();
+std::string WhyNoFullDevice();
+std::string WhyNoPseudoTerminal();
+
+enum class StopSignal { kInterrupt, kTerminate };
+struct StoppedRun {
+  std::string firstLine;  // standard output up to its first line break
+  int exitCode = -1;      // -1: it could not be started
+};
+// Starts `argv` with standard error into the file `errFile`, waits for its
+// first line of standard output, then sends `signal` and waits for the end.
+StoppedRun RunStoppedAfterFirstLine(const std::vector<std::string>& argv, StopSignal signal,
+                                    const stdfs::path& errFile);
+
+// Where standard output goes in RunWithFailingOutput.
+enum class FailingOutput { kFullDevice, kClosedPipe };
+// Runs `argv` with standard output on a device that refuses every write,
+// capturing standard error (in `err`).
+CommandResult RunWithFailingOutput(const std::vector<std::string>& argv, FailingOutput output);
 // Runs `argv` as a user who cannot read what only its owner may read: the
 // user "nobody" when the tests run as root, else the test's own user.
 CommandResult RunUnprivileged(const std::vector<std::string>& argv);
