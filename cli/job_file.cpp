@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/json_text.h"
+#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "json_value.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr int kJobVersion = 1;
 constexpr const char* kVersionMember = "orlanvey-job";
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& given) {
+  const std::string path = fs::ToNativeSeparators(given);  // Windows takes '/' too
   std::string folder = path.substr(0, path.find_last_of(fs::kNativeSeparator) + 1);
   return folder.empty() ? std::string(".") : folder;
 }

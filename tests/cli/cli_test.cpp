@@ -91,7 +91,7 @@ TEST_F(CliRun, UsageErrors) {
   }
   auto missing = Cli({"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"});
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_EQ(missing.err, "orlanvey-cli: " + dir_.str() + "/nowhere: The folder does not exist.\n");
+  EXPECT_EQ(missing.err, "orlanvey-cli: " + Native(dir_.str() + "/nowhere") + ": The folder does not exist.\n");
 }
 
 TEST_F(CliRun, HelpAndVersion) {
@@ -119,8 +119,8 @@ TEST_F(CliRun, StopSignalsEndCleanlyKeepOlderArchivesAndStillWriteTheReport) {
   };
   for (const Row& row : {Row{StopSignal::kInterrupt, 130, "; interrupted, 1 not archived"},
                          Row{StopSignal::kTerminate, 143, "; terminated, 1 not archived"}}) {
-    std::vector<std::string> args{
-        CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow", "--report", dir_.str() + "/run.json"};
+    std::vector<std::string> args{CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow",
+                                  "--report", dir_.str() + "/run.json"};
     StoppedRun run = RunStoppedAfterFirstLine(args, row.signal, dir_.path() / "err.txt");
     EXPECT_EQ(run.firstLine, Native(out_ + "/Notes.zip"));
     EXPECT_EQ(run.exitCode, row.exitCode);
@@ -149,7 +149,7 @@ TEST_F(CliRun, ExitStatusTellsHowTheRunWent) {
       {{"-o", out_, dir_.str() + "/src/Partial"}, 1,
        "; made with files left out: " + Native(dir_.str() + "/src/Partial")},
       {{"-o", out_, "-q", "-v", dir_.str() + "/src/Notes"}, 2, "Try 'orlanvey-cli --help'."},
-      {{"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"}, 2, "/nowhere: The folder does not exist."},
+      {{"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"}, 2, Native("/nowhere: The folder does not exist.")},
       {{"--job", dir_.str() + "/bad-job.json", "-o", out_}, 2, "Try 'orlanvey-cli --help'."},
   };
   for (const Row& row : rows) {
@@ -238,7 +238,7 @@ TEST_F(CliRun, JobFileSavedFromArgumentsRunsTheSameAndArgumentsAddToIt) {
   dir_.Write("typo.json", "{\"orlanvey-job\": 1, \"folders\": [], \"skip-unchanegd\": true}");
   auto typo = Cli({"--job", dir_.str() + "/typo.json", "-o", out_});
   EXPECT_EQ(typo.exitCode, 2);
-  EXPECT_NE(typo.err.find("job file " + Native(dir_.str() + "/typo.json") + ": unknown member \"skip-unchanegd\""),
+  EXPECT_NE(typo.err.find("job file " + dir_.str() + "/typo.json: unknown member \"skip-unchanegd\""),
             std::string::npos)
       << typo.err;
 }

@@ -71,6 +71,7 @@ TEST_F(Archiving, MissingFolderKeepsTheOlderArchiveAndShowsTheEngineMessage) {
 }
 
 TEST_F(Archiving, SubfoldersDifferingOnlyInLetterCaseAreBothArchived) {
+  if (NamesIgnoreLetterCase()) GTEST_SKIP() << "on Windows X/A and X/a name one folder";
   dir_.Write("Data/X/A/upper.txt", "A");
   dir_.Write("Data/X/a/lower.txt", "a");
   core::ZipFolder(dir_.str() + "/Data/X", services_);

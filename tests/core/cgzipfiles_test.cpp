@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/code_module.h"
 #include "engine_record.h"
+#include "test_support.h"
 
 namespace {
 
@@ -54,14 +55,21 @@ TEST_F(ZipFileSet, NamesCompareAsTheFileSystemDoes) {
   ExpectError([&] { set.AddFile("/x/A/*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
               "File is already in Zip List");
   EXPECT_EQ(set.ZipFileCount(), 1);
-  // On Linux X/A and X/a are two folders, each with files of its own.
-  set.AddFile("/x/a/*.*");
-  EXPECT_EQ(set.ZipFileCount(), 2);
+  // On Linux X/A and X/a are two folders, each with files of its own; on
+  // Windows they are one.
+  const bool oneFolder = testing_support::NamesIgnoreLetterCase();
+  if (oneFolder) {
+    ExpectError([&] { set.AddFile("/x/a/*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
+                "File is already in Zip List");
+  } else {
+    set.AddFile("/x/a/*.*");
+  }
+  EXPECT_EQ(set.ZipFileCount(), oneFolder ? 1 : 2);
   ExpectError([&] { set.AddFile("querty"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
               "File is already in Zip List");
   ExpectError([&] { set.RemoveFile("never added"); }, static_cast<int32_t>(0x800407D2), "CGZip::RemoveFile",
               "File is not in Zip List");
-  EXPECT_EQ(set.ZipFileCount(), 2);
+  EXPECT_EQ(set.ZipFileCount(), oneFolder ? 1 : 2);
 }
 
 TEST_F(ZipFileSet, PlaceholderCountsAndIsLookedUpButNeverReachesTheEngine) {
