@@ -38,8 +38,11 @@ std::string ArchivePathFor(const std::string& outputFolder, const std::string& l
   return prefix + lastPart + ".zip";
 }
 
-void ZipFolder(std::string folder, WindowServices& services) {
+FolderOutcome ZipFolder(std::string folder, WindowServices& services) {
   Procedure p("in Brevanta.Form1.ZipFolder ", services);
+  FolderOutcome outcome;
+  outcome.folder = folder;
+  bool engineRan = false;
   const std::string sep(1, fs::kNativeSeparator);
   std::vector<std::string> parts;
   std::string archiveName;
@@ -67,24 +70,32 @@ void ZipFolder(std::string folder, WindowServices& services) {
   if (p.Test(168, [&] {
         if (fs::StopRequested()) return false;
         result = Need(zipFiles).MakeZipFile();
+        engineRan = true;
         return result != 0;
       })) {
     // A run stopped by closing the window shows nothing more.
     if (!fs::StopRequested()) p.Step(170, [&] { services.ShowMessage(Need(zipFiles).GetLastMessage()); });
   }
-  if (result == ZP_OK || result == ZP_WARN_SKIPPED) {
-    if (zipFiles && fs::FileExists(zipFiles->ZipFileName())) services.ArchiveMade(zipFiles->ZipFileName());
+  outcome.archivePath = archiveName;
+  if (engineRan && (result == ZP_OK || result == ZP_WARN_SKIPPED) && fs::FileExists(archiveName)) {
+    outcome.status = result == ZP_OK ? FolderStatus::kMade : FolderStatus::kMadeWithWarnings;
+    services.ArchiveMade(archiveName);
+  } else if (fs::StopRequested()) {
+    outcome.status = FolderStatus::kStopped;
   }
   p.Step(172, [&] { zipFiles.reset(); });
+  return outcome;
 }
 
-void RunBatch(WindowServices& services) {
+RunAccount RunBatch(WindowServices& services) {
   Procedure p("in Brevanta.Form1.PushButton2_Click ", services);
+  RunAccount account;
   bool stopped = false;
   p.Step(100, [&] { services.SetPointer(kPointerBusy); });
   if (p.Test(102, [&] { return services.FolderCount() > 0; })) {
     if (p.Test(104, [&] { return fs::IsFolder(services.OutputFolder()); })) {
       std::string current;
+      account.outputFolder = services.OutputFolder();
       p.ForLoop(
           106, 116, [&] { return services.FolderCount(); },
           [&](int64_t i) {
@@ -95,12 +106,13 @@ void RunBatch(WindowServices& services) {
             if (stopped) return false;
             p.Step(110, [&] { services.SetProgress(ProgressValue(i, services.FolderCount())); });
             p.Step(112, [&] { current = services.FolderAt(i); });
-            p.Step(114, [&] { ZipFolder(current, services); });
+            p.Step(114, [&] { account.folders.push_back(ZipFolder(current, services)); });
             return true;
           });
-      // A run stopped by closing the window ends without "Done.".
-      if (!fs::StopRequested()) {
-        p.Step(124, [&] { services.ShowMessage("Done."); });
+      // A stopped run ends without "Done.".
+      account.stopped = fs::StopRequested();
+      if (!account.stopped) {
+        p.Step(124, [&] { services.ShowDone("Done.", account); });
         p.Step(126, [&] { services.SetProgress(0); });
       }
     } else {
@@ -110,6 +122,7 @@ void RunBatch(WindowServices& services) {
     p.Step(130, [&] { services.ShowMessage("No folders added."); });
   }
   p.Step(132, [&] { services.SetPointer(kPointerDefault); });
+  return account;
 }
 
 }  // namespace core
