@@ -27,7 +27,7 @@ bench: build
 	@bash bench/run.sh
 
 screenshot: build
-	@bash scripts/screenshot.sh docs/main-window.png
+	@bash scripts/screenshot.sh docs
 
 clean:
 	rm -rf build build-test

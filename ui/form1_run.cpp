@@ -69,6 +69,8 @@ void Form1::SetBarText(const std::string& text) {
 }
 
 void Form1::ShowDone(const std::string& text, const core::RunAccount& account) {
+  // The run has nothing left to stop while its message is up.
+  pushButton2_->setText(kStartCaption);
   QString message = QString::fromStdString(ClosingMessageText(text, account));
   if (!isActiveWindow())
     CurrentSeams().notify(this, "Orlanvey", QString::fromStdString(text + " " + RunSummary(account)));

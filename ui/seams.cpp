@@ -15,7 +15,9 @@
 namespace ui {
 namespace {
 
-constexpr int kShownLines = 30;
+// Engine lines are long and wrap; more than this would make a box taller
+// than a small screen.
+constexpr int kShownLines = 12;
 constexpr const char* kTitle = "Orlanvey";
 
 // Texts from the engine may be long (a line per entry); the box shows the

@@ -318,7 +318,7 @@ class Form1Test : public QObject {
     script_.onMessage = [&](const QString& message) {
       if (!message.startsWith("Done.")) return;
       auto* start = Child<QPushButton>(form, "PushButton2");
-      lockedDuringRun = start->isEnabled() && start->text() == "Stop" &&
+      lockedDuringRun = start->text() == "Start Zipping" &&  // nothing left to stop
                         !Child<QPushButton>(form, "PushButton4")->isEnabled() &&
                         !Child<QPushButton>(form, "PushButton7")->isEnabled() && text->isReadOnly();
       // Typing into the output folder changes nothing while the run works.
@@ -328,8 +328,14 @@ class Form1Test : public QObject {
       Hover(Child<QPushButton>(form, "PushButton3"));
       pointerOverButtonDuringRun = form.PointerState();
     };
+    QStringList captionsDuringRun;
+    connect(&form, &ui::Form1::progressChanged, this, [&] {
+      auto* start = Child<QPushButton>(form, "PushButton2");
+      if (start->isEnabled()) captionsDuringRun << start->text();
+    });
     script_.openOutputFolder = true;
     QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QCOMPARE(captionsDuringRun, QStringList({"Stop", "Stop", "Stop", "Start Zipping"}));  // the last after "Done."
     QVERIFY(script_.messages.isEmpty());
     QCOMPARE(script_.closingMessages, QStringList({"Done.\n\n3 archives made, 0 unchanged, 0 renamed, 0 failed."}));
     QCOMPARE(script_.opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(out))}));
