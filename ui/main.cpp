@@ -6,6 +6,7 @@
 
 #include "form1.h"
 #include "fs/file_helpers.h"
+#include "fs/program_folders.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument("FOLDER", "Folders to put in the list.", "[FOLDER]...");
   parser.process(app);
 
-  ui::Form1 form(fs::ApplicationFolder());
+  // The desktop matches the window to its desktop entry (icon, name, grouping) by this.
+  app.setDesktopFileName(ORLANVEY_APP_ID);
+  ui::Form1 form(fs::DataFolder(fs::ApplicationFolder()));
   form.Load();
   form.show();
   form.AddStartFolders(parser.positionalArguments(), QDir::currentPath());
