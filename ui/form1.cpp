@@ -234,8 +234,7 @@ void Form1::ApplySkin() {
   QColor face = QApplication::palette().color(QPalette::Button);
   FillBackground(this, face);
   FillBackground(frame1_, face);
-  // Standing in for the skin component: the file's text is the window's
-  // style sheet.
+  // The skin file's text is the window's style sheet.
   QFile file(QString::fromStdString(skin));
   if (file.open(QIODevice::ReadOnly)) setStyleSheet(QString::fromUtf8(file.readAll()));
 }
