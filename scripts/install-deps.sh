@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
   libdeflate-dev zlib1g-dev libminizip-dev
   # tests
-  libgtest-dev python3 7zip libarchive-tools util-linux
+  libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon
 <<<<<<< HEAD
   # the window: a metric-compatible stand-in for Arial, and a display, a window
   # manager and a pointer to drive it for screenshots
