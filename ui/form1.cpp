@@ -15,7 +15,6 @@
 
 #include <cmath>
 
-#include "closing_message.h"
 #include "core/archiving.h"
 #include "core/folder_list.h"
 #include "core/step_runner.h"

@@ -64,7 +64,7 @@ bool Form1::ListDragEvent(QEvent* event) {
 }
 
 void Form1::AddStartFolders(const QStringList& arguments, const QString& currentFolder) {
-  std::vector<std::string> paths, notLocal;
+  std::vector<std::string> paths;
   QDir here(currentFolder);
   for (const QString& argument : arguments) {
     if (argument.isEmpty()) continue;
@@ -76,7 +76,7 @@ void Form1::AddStartFolders(const QStringList& arguments, const QString& current
       paths.push_back(Normalized(here.absoluteFilePath(argument)));
     }
   }
-  AddIncomingFolders(paths, notLocal);
+  AddIncomingFolders(paths, {});
 }
 
 void Form1::AddIncomingFolders(const std::vector<std::string>& paths, const std::vector<std::string>& notLocal) {
