@@ -9,7 +9,8 @@
 namespace ui {
 
 // "3 archives made, 1 unchanged, 1 renamed, 0 failed.", with "(1 with files
-// left out)" after the archives made when there are such.
+// left out)" after the archives made when there are such.  Archives made
+// count those renamed and those with files left out too.
 std::string RunSummary(const core::RunAccount& account);
 
 // `doneText`, an empty line, and the summary.

@@ -77,10 +77,7 @@ class Form1::Services : public core::WindowServices {
   std::string FolderAt(int64_t position) override {
     QTreeWidgetItem* item = form_.listView1_->topLevelItem(static_cast<int>(position - 1));
     if (position < 1 || item == nullptr) throw std::out_of_range("Index out of bounds");
-    std::string folder = item->text(0).toStdString();
-    // A run reads each folder just before it archives it: the bar names it.
-    if (form_.running_) form_.ShowFolderStart(position, folder);
-    return folder;
+    return item->text(0).toStdString();
   }
   std::string OutputFolder() override { return form_.text1_->text().toStdString(); }
   void FolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
@@ -350,9 +347,12 @@ void Form1::PushButton2_Click() {
     fs::RequestStop();
     return;
   }
-  runCount_ = listView1_->topLevelItemCount();
   BusyScope busy(*this, true);
-  core::RunBatch(*services_);
+  core::RunOptions options;
+  options.onFolderStart = [this](int64_t position, int64_t count, const std::string& folder) {
+    ShowFolderStart(position, count, folder);
+  };
+  core::RunBatch(*services_, options);
 }
 
 void Form1::PushButton3_Click() {

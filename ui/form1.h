@@ -83,7 +83,7 @@ class Form1 : public QWidget {
   void SetBusy(bool busy, bool running);
 
   // The run as the window shows it.
-  void ShowFolderStart(int64_t position, const std::string& folder);
+  void ShowFolderStart(int64_t position, int64_t count, const std::string& folder);
   void ShowFolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
                           uint64_t bytesTotal);
   void SetBarText(const std::string& text);
@@ -114,7 +114,6 @@ class Form1 : public QWidget {
   bool busy_ = false;     // a run or an add of all subfolders works
   bool running_ = false;  // a run works
   bool closing_ = false;  // the window was closed while work ran
-  int64_t runCount_ = 0;
   TimeLeftEstimate timeLeft_;
 };
 

@@ -50,9 +50,9 @@ void Form1::SetBusy(bool busy, bool running) {
   }
 }
 
-void Form1::ShowFolderStart(int64_t position, const std::string& folder) {
+void Form1::ShowFolderStart(int64_t position, int64_t count, const std::string& folder) {
   timeLeft_.Reset();
-  SetBarText(RunBarText(fs::LastPathPart(folder), position, runCount_, std::nullopt));
+  SetBarText(RunBarText(fs::LastPathPart(folder), position, count, std::nullopt));
 }
 
 void Form1::ShowFolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,

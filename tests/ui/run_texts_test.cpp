@@ -61,6 +61,7 @@ core::RunAccount AccountOf(std::initializer_list<FolderStatus> statuses) {
   for (FolderStatus status : statuses) {
     core::FolderOutcome outcome;
     outcome.status = status;
+    outcome.renamed = status == FolderStatus::kRenamed;
     account.folders.push_back(outcome);
   }
   return account;
@@ -75,12 +76,12 @@ TEST(ClosingMessage, CountsWhatTheRunMade) {
       {AccountOf({FolderStatus::kMade}), "1 archive made, 0 unchanged, 0 renamed, 0 failed."},
       {AccountOf({FolderStatus::kMade, FolderStatus::kMadeWithWarnings, FolderStatus::kRenamed,
                   FolderStatus::kUnchanged, FolderStatus::kUnchanged, FolderStatus::kFailed}),
-       "2 archives made (1 with files left out), 2 unchanged, 1 renamed, 1 failed."},
+       "3 archives made (1 with files left out), 2 unchanged, 1 renamed, 1 failed."},
       {AccountOf({FolderStatus::kFailed, FolderStatus::kFailed}), "0 archives made, 0 unchanged, 0 renamed, 2 failed."},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::RunSummary(c.account), c.summary);
   EXPECT_EQ(ui::ClosingMessageText("Done.\nRenamed: a.zip", AccountOf({FolderStatus::kRenamed})),
-            "Done.\nRenamed: a.zip\n\n0 archives made, 0 unchanged, 1 renamed, 0 failed.");
+            "Done.\nRenamed: a.zip\n\n1 archive made, 0 unchanged, 1 renamed, 0 failed.");
 }
 
 TEST(IncomingFolders, SortsPathsAndNamesWhatWasNotAdded) {
