@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -630,6 +631,36 @@ class Form1Test : public QObject {
                                  "Papers (3 of 4)", "Games (4 of 4)"}));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->text(), QString("0%"));
+  }
+
+  // The engine's own reports move the bar through a folder's share.
+  void engineProgressMovesTheBarBetweenFolderStarts() {
+    std::string out = work_->Folder("Zips").string();
+    for (int i = 0; i < 8; ++i) {
+      std::string data(1 << 20, '\0');
+      for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<char>('a' + (k * 7 + k / 13 + i) % 26);
+      work_->Write("Data/Big/f" + std::to_string(i), data);
+    }
+    work_->Write("Data/Small/a", "a");
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Big", "Data/Small"}, QString::fromStdString(work_->str()));
+    auto* bar = Child<QProgressBar>(form, "ProgressBar1");
+    QList<int> duringBig;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+      if (bar->text().startsWith("Big (1 of 2)")) duringBig << value;
+    });
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QCOMPARE(script_.closingMessages.size(), 1);
+    QVERIFY2(std::any_of(duringBig.begin(), duringBig.end(), [](int v) { return v > 50 && v < 100; }),
+             qPrintable(QString("values while Big was archived: %1").arg(QStringList([&] {
+               QStringList l;
+               for (int v : duringBig) l << QString::number(v);
+               return l;
+             }()).join(' '))));
+    QVERIFY(std::is_sorted(duringBig.begin(), duringBig.end()));
   }
 
   void longFolderNameIsElidedInTheMiddle() {
