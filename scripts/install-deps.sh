@@ -10,16 +10,11 @@ packages=(
   libdeflate-dev zlib1g-dev libminizip-dev
   # tests
   libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon
-<<<<<<< HEAD
   # the window: a metric-compatible stand-in for Arial, and a display, a window
   # manager and a pointer to drive it for screenshots
   fonts-liberation xvfb xauth x11-apps x11-utils netpbm openbox xdotool
-=======
-  # the window: a metric-compatible stand-in for Arial, and a display for screenshots
-  fonts-liberation xvfb xauth x11-apps x11-utils netpbm
   # the Debian package and the desktop files, and their checkers
   dpkg-dev file binutils desktop-file-utils appstream lintian
->>>>>>> main
   # benchmarks: the reference compressor, timing, the chart, and corpus sources
   libdeflate-tools time python3-matplotlib oxygen-icon-theme
 )

@@ -77,7 +77,7 @@ openbox=$!
 sleep 1
 
 HOME=$home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
-  "$app/orlanvey" "$home/Pictures" "$home/Documents" "$home/Projects" "$home/Music" &
+  "$app/orlanvey" "$home/Music" "$home/Pictures" "$home/Documents" "$home/Projects" &
 program=$!
 
 # The windows titled "Orlanvey" that are on screen, one id a line.
@@ -136,7 +136,9 @@ save_windows "$out/main-window.png" "$main"
 
 # "Start Zipping" spans the window 8 to 528 pixels across, 267 to 294 down.
 xdotool mousemove --window "$main" 268 280 click 1
-sleep 3
+# Music, the largest folder, takes some seconds: by now the bar has moved
+# and says how long it still needs.
+sleep 2.3
 save_windows "$out/run-in-progress.png" "$main"
 
 wait_for_windows 2
