@@ -33,7 +33,7 @@ bench: build
 	@bash bench/run.sh
 
 screenshot: build
-	@bash scripts/screenshot.sh docs/main-window.png
+	@bash scripts/screenshot.sh docs
 
 package: deps
 	@JOBS=$(JOBS) bash scripts/package.sh
