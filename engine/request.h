@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "message_text.h"
+
 namespace zp {
 
 struct ArchiveRequest {
@@ -34,7 +36,9 @@ class Reporter {
   using Sink = std::function<bool(const std::string&)>;  // false: stop
   explicit Reporter(Sink sink) : sink_(std::move(sink)) {}
 
-  bool Line(const std::string& text) { return Send(text + "\n"); }
+  // One line; control characters and invalid UTF-8 in names are escaped,
+  // and a line too long for the caller is cut (see message_text.h).
+  bool Line(const std::string& text) { return Send(MessageLine(text)); }
   // An empty message when 100 ms have passed since the last one.
   bool Tick() {
     if (std::chrono::steady_clock::now() - last_ < kTickInterval) return !stopped_;

@@ -130,6 +130,8 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
                                    DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, h.madeBy, flags, h.zip64 ? 1 : 0);
   if (rc != ZIP_OK) return Fail("cannot write the entry header", rc);
   inEntry_ = true;
+  entryZip64_ = h.zip64;
+  entryBytes_ = 0;
   return true;
 }
 
@@ -139,6 +141,7 @@ bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
     size_t n = size < kStep ? size : kStep;
     int rc = zipWriteInFileInZip(static_cast<zipFile>(zip_), data, static_cast<unsigned>(n));
     if (rc != ZIP_OK) return Fail("cannot write entry data", rc);
+    entryBytes_ += n;
     data += n;
     size -= n;
   }
@@ -147,6 +150,11 @@ bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
 
 bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
+  // A local header written without Zip64 fields cannot hold these sizes.
+  if (!entryZip64_ && (rawSize >= kZip64Limit || entryBytes_ >= kZip64Limit)) {
+    error_ = "an entry reached 4 GiB without room for Zip64 sizes in its header";
+    return false;
+  }
   int rc = zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), rawSize, crc);
   if (rc != ZIP_OK) return Fail("cannot finish the entry", rc);
   ++entries_;

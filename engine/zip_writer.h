@@ -52,6 +52,8 @@ class ZipWriter {
   ArchiveSink& sink_;
   void* zip_ = nullptr;
   bool inEntry_ = false;
+  bool entryZip64_ = false;
+  uint64_t entryBytes_ = 0;  // data bytes of the open entry
   uint64_t entries_ = 0;
   std::string error_;
 };
