@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -68,14 +70,17 @@ TEST(ChangingFiles, EntryHoldsTheBytesReadAndTheChangeIsNamed) {
     TempDir dir;
     auto path = dir.Write("D/file", c.content).string();
     dir.Write("D/other.txt", "unchanged");
-    std::atomic<bool> changed{false};
-    std::string grown = c.content + Text(c.newSize > c.content.size() ? c.newSize - c.content.size() : 0, 99);
+    std::mutex changing;  // no read passes until the change is made
+    bool changed = false;
+    std::string more = Text(c.newSize > c.content.size() ? c.newSize - c.content.size() : 0, 99);
     SeamGuard seam({nullptr, [&](const std::string& p, uint64_t, void*, size_t) -> int64_t {
-                      if (p == path && !changed.exchange(true)) {
+                      std::lock_guard lock(changing);
+                      if (p == path && !std::exchange(changed, true)) {
                         if (c.newSize < c.content.size()) {
                           EXPECT_EQ(truncate(path.c_str(), static_cast<off_t>(c.newSize)), 0);
                         } else {
-                          std::ofstream(path, std::ios::binary) << grown;
+                          // Appended, so that a read going on meanwhile sees the same first bytes.
+                          std::ofstream(path, std::ios::binary | std::ios::app) << more;
                         }
                       }
                       return -1;  // then read the file itself
