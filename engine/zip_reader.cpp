@@ -358,11 +358,22 @@ bool ZipReader::CheckLocalHeaders(std::string& error) {
       return bad("gives another name");
     if (method != e.method) return bad("gives another compression method");
     if (!(flags & kFlagDataDescriptor)) {
-      // Without a data descriptor the local header repeats CRC and sizes
-      // (a saturated size defers to its Zip64 field).
+      // Without a data descriptor the local header repeats CRC and sizes; a
+      // saturated size defers to the local Zip64 field, which holds both.
       if (crc != e.crc) return bad("gives another CRC");
       if ((packed != kSaturated32 && packed != e.compressedSize) || (raw != kSaturated32 && raw != e.rawSize))
         return bad("gives other sizes");
+      if (packed == kSaturated32 || raw == kSaturated32) {
+        std::vector<uint8_t> extra(extraLength);
+        if (!source_->ReadAt(e.localHeaderOffset + kLocalLength + nameLength, extra.data(), extraLength, readError))
+          return bad("cannot be read: " + readError);
+        ZipEntry local;
+        uint32_t unusedDisk = 0;
+        if (!ReadZip64Extra(extra, true, true, false, false, local, unusedDisk)) return bad("lacks its Zip64 sizes");
+        if ((raw == kSaturated32 && local.rawSize != e.rawSize) ||
+            (packed == kSaturated32 && local.compressedSize != e.compressedSize))
+          return bad("gives other Zip64 sizes");
+      }
     }
     spans.emplace_back(e.localHeaderOffset, e.dataOffset + e.compressedSize);
   }

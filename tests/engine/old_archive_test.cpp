@@ -268,6 +268,28 @@ with open(sys.argv[1], 'wb') as f:
   EXPECT_EQ(entries.size(), 3u);
 }
 
+// The fuzzer's seeds hold what they say: the sound ones are read whole, the
+// damaged ones refused.
+TEST(SeedCorpus, SoundSeedsAreReadAndDamagedOnesRefused) {
+  const std::vector<std::string> sound = {"sound.zip",        "sound-with-comment.zip", "empty.zip",
+                                          "zip64-end-records.zip", "zip64-fields.zip", "data-descriptors.zip"};
+  int seeds = 0;
+  for (const auto& file : std::filesystem::directory_iterator(FUZZ_SEEDS)) {
+    ++seeds;
+    std::string name = file.path().filename().string();
+    std::string data = ReadFile(file.path());
+    zp::MemorySource source(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    zp::ZipReader reader;
+    std::string error;
+    bool read = reader.Open(source, error);
+    for (size_t i = 0; read && i < reader.Entries().size(); ++i)
+      read = reader.ReadEntry(i, [](const uint8_t*, size_t) { return true; }, error);
+    bool expected = std::find(sound.begin(), sound.end(), name) != sound.end();
+    EXPECT_EQ(read, expected) << name << ": " << error;
+  }
+  EXPECT_GE(seeds, 15);
+}
+
 TEST(EntryNames, DangerousNamesAreTold) {
   struct Row {
     std::string name;
