@@ -20,7 +20,12 @@
  *   - A new archive goes to a temporary file in the archive's folder and takes
  *     the archive's name only when it is complete and flushed to disk.  If the
  *     run fails or is cancelled the temporary file is removed and an older
- *     archive of that name is left exactly as it was.
+ *     archive of that name is left exactly as it was.  Nothing of a temporary
+ *     file outlives a process that is killed: it has no name until complete
+ *     (or, where the file system has no unnamed files, a later run into the
+ *     folder removes it).
+ *   - Every file or folder left out, and every file that changed size while
+ *     it was read, is named in a warning; entries always hold the bytes read.
  *   - Source files are only ever read.
  *   - The archive, its temporary file and the older archive it replaces are
  *     never added to the archive itself.
