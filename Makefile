@@ -1,14 +1,15 @@
-# The two commands of the README, plus the benchmark and the fuzzer.
+# The two commands of the README, plus the benchmark, the Debian package and the fuzzer.
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test
 #             (a minute of fuzzing the reader of older archives among them).
+# `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
 # `make fuzz` fuzzes the reader of older archives for FUZZ_SECONDS (default 600), keeping what it
 #             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test bench fuzz screenshot clean
+.PHONY: deps build build-test run test bench fuzz screenshot package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,5 +40,8 @@ fuzz: deps
 screenshot: build
 	@bash scripts/screenshot.sh docs/main-window.png
 
+package: deps
+	@JOBS=$(JOBS) bash scripts/package.sh
+
 clean:
-	rm -rf build build-test build-fuzz
+	rm -rf build build-test build-package build-fuzz

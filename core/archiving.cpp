@@ -89,7 +89,7 @@ void RunBatch(WindowServices& services) {
           106, 116, [&] { return services.FolderCount(); },
           [&](int64_t i) {
             p.Step(108, [&] {
-              services.Yield();
+              services.YieldToEvents();
               stopped = fs::StopRequested();
             });
             if (stopped) return false;

@@ -40,7 +40,7 @@ void CGZipFiles::AddFile(const std::string& sFileName) {
   if (Contains(sFileName)) throw AppError(kAlreadyInList, "CGZip::AddFile", "File is already in Zip List");
   entries_.emplace_back(KeyOf(sFileName), sFileName);
   keys_.insert(entries_.back().first);
-  fs::Yield();
+  fs::YieldToEvents();
 }
 
 void CGZipFiles::RemoveFile(const std::string& sFileName) {
@@ -62,7 +62,7 @@ int32_t CGZipFiles::MakeZipFile() {
     // The name table is as long as the set: a folder with any number of
     // subfolders goes to the engine in one run.
     std::vector<std::string> table = Names();
-    fs::Yield();
+    fs::YieldToEvents();
     EngineOptions options;
     options.ignorePaths = ignorePath_;
     options.recurse = recurse_;

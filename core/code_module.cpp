@@ -7,6 +7,7 @@
 #include "engine/zip32.h"
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
+#include "fs/program_folders.h"
 #include "fs/yield.h"
 #include "library.h"
 
@@ -60,7 +61,7 @@ Fn FindCall(EngineLink& link, const char* name, std::string& error) {
 
 std::string EngineLibraryPath() {
   if (!LibraryPathOverride().empty()) return LibraryPathOverride();
-  return fs::EnsureFinalSeparator(fs::ApplicationFolder()) + kEngineFileName;
+  return fs::EnsureFinalSeparator(fs::EngineFolder(fs::ApplicationFolder(), kEngineFileName)) + kEngineFileName;
 }
 
 void SetEngineLibraryPath(const std::string& path) { LibraryPathOverride() = path; }
@@ -81,10 +82,10 @@ int32_t EnginePrint(const char* buffer, int32_t length) {
     if (buffer[i] == '\0') break;
     text += buffer[i];
   }
-  fs::Yield();
+  fs::YieldToEvents();
   MessageText() += text;
   // A window being closed asks the engine to stop.
-  return fs::Yield() ? 0 : 1;
+  return fs::YieldToEvents() ? 0 : 1;
 }
 
 int32_t EnginePassword(char*, int32_t, const char*, const char*) { return 1; }

@@ -23,12 +23,18 @@ class WindowServices {
   virtual void ShowErrorReport(const std::string& text) = 0;
   // The progress bar, 0 to 100.
   virtual void SetProgress(double value) = 0;
-  // Processes pending window events, then returns.
-  virtual void Yield() = 0;
+  // Processes pending window events, then returns.  (Not named Yield: the
+  // Windows headers define a macro of that name.)
+  virtual void YieldToEvents() = 0;
   // The folder list, read by position (counted from 1) at the moment asked.
   virtual int64_t FolderCount() = 0;
   virtual std::string FolderAt(int64_t position) = 0;
   virtual std::string OutputFolder() = 0;
+  // Progress within the folder being archived: its position of the run's
+  // count, its text, and its source bytes done of its total as the engine
+  // writes them.  Called often; a window shows it without waiting.
+  virtual void FolderProgress(int64_t /*position*/, int64_t /*count*/, const std::string& /*folder*/,
+                              uint64_t /*bytesDone*/, uint64_t /*bytesTotal*/) {}
   // Told when per-folder archiving has written an archive.
   virtual void ArchiveMade(const std::string& /*path*/) {}
 };

@@ -71,6 +71,7 @@ class Writer {
       if (e.isFolder) continue;
       jobOf[s.index] = jobs_.size();
       jobs_.push_back(FileJob{e.sourcePath, e.info.size});
+      reporter_.Account().bytesTotal += e.info.size;
     }
     unsigned workers = request_.workers != 0 ? request_.workers : os::UsableCpuCount();
     Pipeline pipeline(workers, request_.level);
@@ -86,6 +87,7 @@ class Writer {
         const OldArchive::Entry& e = old_->Entries()[s.index];
         if (int rc = old_->CopyEntry(s.index, zip, reporter_, error); rc != ZP_OK) return rc;
         newest = std::max(newest, e.mtime);
+        ++(e.name.ends_with('/') ? reporter_.Account().folders : reporter_.Account().files);
         if (request_.verbose) reporter_.Line("keeping: " + e.name);
         continue;
       }
@@ -103,6 +105,7 @@ class Writer {
       error = zip.Error();
       return ZP_ERR_WRITE;
     }
+    reporter_.Account().bytesWritten = sink.Size();
     return ZP_OK;
   }
 
@@ -115,6 +118,7 @@ class Writer {
     written_ = false;
     if (!zip.BeginEntry(HeaderFor(e, kMethodStored)) || !zip.EndEntry(0, 0)) return WriteFailed(zip);
     written_ = true;
+    ++reporter_.Account().folders;
     if (!request_.quiet && !reporter_.Line("adding: " + e.entryName)) return ZP_ERR_CANCELLED;
     return ZP_OK;
   }
@@ -134,7 +138,7 @@ class Writer {
         if (k > 0 && Wait(pipeline, first + k, rc) == nullptr) return rc;
         pipeline.Release(first + k);
       }
-      if (!reporter_.Line("warning: cannot read " + e.sourcePath + ": " + reason + " (left out)"))
+      if (!reporter_.LeftOut(e.sourcePath, reason, "warning: cannot read " + e.sourcePath + ": " + reason + " (left out)"))
         return ZP_ERR_CANCELLED;
       return ZP_OK;
     }
@@ -156,6 +160,7 @@ class Writer {
       raw += piece->rawSize;
       packed += piece->dataSize;
       grew = grew || piece->grew;
+      reporter_.Progress(piece->rawSize);
       pipeline.Release(first + k);
     }
     if (!zip.EndEntry(raw, crc)) return WriteFailed(zip);
@@ -169,6 +174,8 @@ class Writer {
                                      " bytes while it was read; the archive holds the bytes read");
       if (!reporter_.Line(line)) return ZP_ERR_CANCELLED;
     }
+    ++reporter_.Account().files;
+    reporter_.Account().bytesRead += raw;
     if (!request_.quiet) {
       std::string line = std::string(replaces ? "updating: " : "adding: ") + e.entryName + " (" +
                          (method == kMethodStored ? "stored " : "deflated ") + Percent(raw, packed);

@@ -180,12 +180,13 @@ class Planner {
     }
     ++skipped_;
     holders_.push_back(holder);
-    reporter_.Line("warning: cannot list folder " + folder + ": " + error + " (left out)");
+    reporter_.LeftOut(folder, "cannot list folder: " + error,
+                      "warning: cannot list folder " + folder + ": " + error + " (left out)");
   }
 
   void Skip(const std::string& path, const std::string& reason) {
     ++skipped_;
-    reporter_.Line("warning: cannot read " + path + ": " + reason + " (left out)");
+    reporter_.LeftOut(path, reason, "warning: cannot read " + path + ": " + reason + " (left out)");
   }
 
   void NameEntries(Plan& plan) {
@@ -227,8 +228,9 @@ class Planner {
       if (m.info.isFolder) name += '/';
       if (!names.insert(FoldCase(name)).second) {
         ++skipped_;
-        reporter_.Line("warning: " + m.path + " has the same name in the archive as another entry, " + name +
-                       " (left out)");
+        reporter_.LeftOut(m.path, "has the same name in the archive as another entry, " + name,
+                          "warning: " + m.path + " has the same name in the archive as another entry, " + name +
+                              " (left out)");
         continue;
       }
       plan.entries.push_back(PlannedEntry{m.path, name, m.info.isFolder, m.info});

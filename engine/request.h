@@ -26,6 +26,23 @@ struct ArchiveRequest {
   bool latestTime = false;
   int level = 6;
   unsigned workers = 0;  // 0: one per usable CPU
+  bool verify = true;          // read the new archive back before it takes its name
+  bool skipUnchanged = false;  // leave an archive that already lists exactly these entries
+};
+
+// What the caller is told besides the result: the figures of the run and,
+// as they happen, every file left out and the bytes done.
+struct RunAccount {
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t bytesRead = 0;
+  uint64_t bytesWritten = 0;
+  uint64_t leftOut = 0;
+  uint64_t bytesTotal = 0;  // source bytes planned for the archive
+  uint64_t bytesDone = 0;
+  bool unchanged = false;
+  std::function<void(const std::string& path, const std::string& reason)> onLeftOut;
+  std::function<void(uint64_t done, uint64_t total)> onProgress;
 };
 
 // Passes the engine's messages to the caller's sink on the calling thread,
@@ -39,6 +56,19 @@ class Reporter {
   // One line; control characters and invalid UTF-8 in names are escaped,
   // and a line too long for the caller is cut (see message_text.h).
   bool Line(const std::string& text) { return Send(MessageLine(text)); }
+  // A file or folder the archive is made without: the warning line that
+  // names it, and the caller's account.
+  bool LeftOut(const std::string& path, const std::string& reason, const std::string& line) {
+    ++account_.leftOut;
+    if (account_.onLeftOut) account_.onLeftOut(path, reason);
+    return Line(line);
+  }
+  // Source bytes archived so far; the caller hears of them at once.
+  void Progress(uint64_t moreBytes) {
+    account_.bytesDone += moreBytes;
+    if (account_.onProgress) account_.onProgress(account_.bytesDone, account_.bytesTotal);
+  }
+  RunAccount& Account() { return account_; }
   // An empty message when 100 ms have passed since the last one.
   bool Tick() {
     if (std::chrono::steady_clock::now() - last_ < kTickInterval) return !stopped_;
@@ -57,6 +87,7 @@ class Reporter {
   }
 
   Sink sink_;
+  RunAccount account_;
   bool stopped_ = false;
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };

@@ -1,8 +1,9 @@
-// The three exported calls: they read the C records into an ArchiveRequest
+// The exported calls: they read the C records into an ArchiveRequest
 // and run it.  Everything a caller hands over is copied, so the caller's
 // records may change or go away between the calls.
 #include "zip32.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -62,26 +63,42 @@ int LevelOf(char byte) {
   return -1;
 }
 
-}  // namespace
-
-extern "C" {
-
-ZP_EXPORT int32_t ZP_CALL ZpInit(const ZpCallbacks* callbacks) {
-  State().callbacks = callbacks != nullptr ? *callbacks : ZpCallbacks{};
-  return 1;
+// Reads the part of the run record that the caller's version has.
+bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunAccount& account) {
+  if (run == nullptr) return true;
+  if (run->size < ZP_RUN_RECORD_MIN_SIZE || run->version == 0) return false;
+  ZpRunRecord r{};
+  std::memcpy(&r, run, std::min<size_t>(run->size, sizeof r));
+  request.verify = (r.flags & ZP_RUN_NO_VERIFY) == 0;
+  request.skipUnchanged = (r.flags & ZP_RUN_SKIP_UNCHANGED) != 0;
+  if (r.leftOut != nullptr) {
+    account.onLeftOut = [fn = r.leftOut, context = r.context](const std::string& path, const std::string& reason) {
+      fn(context, path.c_str(), reason.c_str());
+    };
+  }
+  if (r.progress != nullptr) {
+    account.onProgress = [fn = r.progress, context = r.context](uint64_t done, uint64_t total) {
+      fn(context, done, total);
+    };
+  }
+  return true;
 }
 
-ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions* options) {
-  ThreadState& state = State();
-  state.options = options != nullptr ? *options : ZpOptions{};
-  state.rootDirectory = options != nullptr && options->rootDirectory != nullptr ? options->rootDirectory : "";
-  state.options.rootDirectory = nullptr;
-  state.options.date = nullptr;
-  if (options != nullptr) options->encryptionAvailable = 0;
-  return 1;
+// Writes the account back into as much of the record as the caller has.
+void WriteRunRecord(const zp::RunAccount& account, ZpRunRecord* run) {
+  if (run == nullptr || run->size < ZP_RUN_RECORD_MIN_SIZE) return;
+  ZpRunRecord r{};
+  std::memcpy(&r, run, std::min<size_t>(run->size, sizeof r));
+  r.unchanged = account.unchanged ? 1 : 0;
+  r.files = account.files;
+  r.folders = account.folders;
+  r.bytesRead = account.bytesRead;
+  r.bytesWritten = account.bytesWritten;
+  r.leftOutCount = account.leftOut;
+  std::memcpy(run, &r, std::min<size_t>(run->size, sizeof r));
 }
 
-ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** names) {
+int32_t Archive(int32_t count, char* archivePath, char** names, ZpRunRecord* run) {
   ThreadState& state = State();
   const ZpCallbacks callbacks = state.callbacks;
   const ZpOptions& o = state.options;
@@ -102,6 +119,11 @@ ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** nam
   }
   try {
     zp::ArchiveRequest request;
+    zp::RunAccount account;
+    if (!ReadRunRecord(run, request, account)) {
+      Print(callbacks, "error: the run record is too short or has no version\n");
+      return ZP_ERR_ARGS;
+    }
     request.archivePath = archivePath;
     for (int32_t i = 0; i < count; ++i) {
       if (names[i] == nullptr) {
@@ -122,7 +144,10 @@ ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** nam
     request.latestTime = o.latestTime != 0;
     request.level = level;
     zp::Reporter reporter([&callbacks](const std::string& text) { return Print(callbacks, text); });
-    return zp::RunArchive(request, reporter);
+    reporter.Account() = std::move(account);
+    int32_t rc = zp::RunArchive(request, reporter);
+    WriteRunRecord(reporter.Account(), run);
+    return rc;
   } catch (const std::bad_alloc&) {
     Print(callbacks, "error: out of memory\n");
     return ZP_ERR_INTERNAL;
@@ -130,6 +155,33 @@ ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** nam
     Print(callbacks, std::string("error: ") + e.what() + "\n");
     return ZP_ERR_INTERNAL;
   }
+}
+
+}  // namespace
+
+extern "C" {
+
+ZP_EXPORT int32_t ZP_CALL ZpInit(const ZpCallbacks* callbacks) {
+  State().callbacks = callbacks != nullptr ? *callbacks : ZpCallbacks{};
+  return 1;
+}
+
+ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions* options) {
+  ThreadState& state = State();
+  state.options = options != nullptr ? *options : ZpOptions{};
+  state.rootDirectory = options != nullptr && options->rootDirectory != nullptr ? options->rootDirectory : "";
+  state.options.rootDirectory = nullptr;
+  state.options.date = nullptr;
+  if (options != nullptr) options->encryptionAvailable = 0;
+  return 1;
+}
+
+ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** names) {
+  return Archive(count, archivePath, names, nullptr);
+}
+
+ZP_EXPORT int32_t ZP_CALL ZpArchiveEx(int32_t count, char* archivePath, char** names, ZpRunRecord* run) {
+  return Archive(count, archivePath, names, run);
 }
 
 }  // extern "C"

@@ -2,7 +2,8 @@
  * zip32.h - the Orlanvey zip engine: one archive from a table of names.
  *
  * The engine is a shared library (libzip32.so, zip32.dll) with three calls,
- * made in this order once per archive:
+ * made in this order once per archive (ZpArchiveEx, at the end of this file,
+ * may take ZpArchive's place):
  *
  *     ZpInit(&callbacks);        which functions receive messages
  *     ZpSetOptions(&options);    how the next archive is made
@@ -209,6 +210,70 @@ ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions *options);
  * ZpResult.  `archivePath` is only read. */
 ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char *archivePath, char **names);
 
+/* ------------------------------------------------------------- extension */
+
+/* ZpArchiveEx is ZpArchive with a run record: the same callbacks and options
+ * (from ZpInit and ZpSetOptions on this thread), the same names and results,
+ * plus requests that the option words do not carry and the run's account.
+ * ZpArchive behaves exactly as ZpArchiveEx with a null record.
+ *
+ * The record starts with its own size and version, so that a caller built
+ * against an older, shorter record keeps working: the engine reads and writes
+ * only the first `size` bytes and uses defaults for the rest.  A record whose
+ * size is smaller than ZP_RUN_RECORD_MIN_SIZE, or whose version is 0, is
+ * refused with ZP_ERR_ARGS. */
+
+#define ZP_RUN_RECORD_VERSION 1
+#define ZP_RUN_RECORD_MIN_SIZE 16
+
+/* Requests in ZpRunRecord.flags.  0 asks for the defaults. */
+enum ZpRunFlags {
+    /* Do not read the new archive back before it takes the archive's name.
+     * By default the engine reads the written file back (central directory,
+     * every local header, every entry inflated and its CRC and size
+     * compared), and a failed check is ZP_ERR_WRITE with the older archive
+     * kept. */
+    ZP_RUN_NO_VERIFY = 1u << 0,
+    /* When the archive exists and its central directory lists exactly the
+     * entries this run would write (names, sizes, modification times to the
+     * second, modes, folder entries), leave it as it is without reading a
+     * source file: ZP_OK with `unchanged` set to 1. */
+    ZP_RUN_SKIP_UNCHANGED = 1u << 1
+};
+
+/* Called on the ZpArchiveEx thread, during the call only, as entry data is
+ * written: `bytesDone` of `bytesTotal` source bytes (the sizes of the files
+ * planned for the archive).  Called at least once per entry, and during long
+ * entries at least every 100 ms. */
+typedef void (ZP_CALL *ZpProgressFn)(void *context, uint64_t bytesDone, uint64_t bytesTotal);
+
+/* Called on the ZpArchiveEx thread, during the call only, once for every file
+ * or folder the run leaves out of the archive (the same ones that the
+ * messages name with a warning): its path and the reason, UTF-8. */
+typedef void (ZP_CALL *ZpLeftOutFn)(void *context, const char *path, const char *reason);
+
+/* The run record.  Fields marked "in" are read by the engine; fields marked
+ * "out" are written by it before ZpArchiveEx returns (also on failure: then
+ * they count what was done before the run ended). */
+typedef struct ZpRunRecord {
+    uint32_t size;           /*  0 in:  sizeof(ZpRunRecord) as the caller knows it */
+    uint32_t version;        /*  4 in:  ZP_RUN_RECORD_VERSION */
+    uint32_t flags;          /*  8 in:  ZpRunFlags */
+    uint32_t unchanged;      /* 12 out: 1 when ZP_RUN_SKIP_UNCHANGED left the archive as it was */
+    ZpProgressFn progress;   /* 16 in:  may be null */
+    ZpLeftOutFn leftOut;     /* 24 in:  may be null */
+    void *context;           /* 32 in:  handed to progress and leftOut */
+    uint64_t files;          /* 40 out: file entries in the archive */
+    uint64_t folders;        /* 48 out: folder entries in the archive */
+    uint64_t bytesRead;      /* 56 out: source bytes read and archived */
+    uint64_t bytesWritten;   /* 64 out: the archive's size in bytes */
+    uint64_t leftOutCount;   /* 72 out: files and folders left out */
+} ZpRunRecord;
+
+/* Makes the archive as ZpArchive does, with the requests and account of
+ * `run` (may be null).  Returns a ZpResult. */
+ZP_EXPORT int32_t ZP_CALL ZpArchiveEx(int32_t count, char *archivePath, char **names, ZpRunRecord *run);
+
 #ifdef __cplusplus
 } /* extern "C" */
 
@@ -245,6 +310,19 @@ static_assert(offsetof(ZpOptions, level) == 108);
 static_assert(sizeof(void *) != 8 || offsetof(ZpOptions, date) == 112);
 static_assert(sizeof(void *) != 8 || offsetof(ZpOptions, rootDirectory) == 120);
 static_assert(sizeof(void *) != 8 || sizeof(ZpOptions) == 128, "options record: 128 bytes");
+static_assert(offsetof(ZpRunRecord, size) == 0);
+static_assert(offsetof(ZpRunRecord, version) == 4);
+static_assert(offsetof(ZpRunRecord, flags) == 8);
+static_assert(offsetof(ZpRunRecord, unchanged) == 12);
+static_assert(offsetof(ZpRunRecord, progress) == ZP_RUN_RECORD_MIN_SIZE);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, leftOut) == 24);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, context) == 32);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, files) == 40);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, folders) == 48);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, bytesRead) == 56);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, bytesWritten) == 64);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, leftOutCount) == 72);
+static_assert(sizeof(void *) != 8 || sizeof(ZpRunRecord) == 80, "run record: 80 bytes");
 #endif
 
 #endif /* ORLANVEY_ZIP32_H */

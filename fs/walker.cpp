@@ -12,9 +12,9 @@ void CollectSubfolders(std::string folder, std::vector<std::string>& into, char 
   // Each folder's listing is read to its end before any subfolder is walked.
   FolderListing listing;
   std::string name = listing.Start(folder, kAttrFolder);
-  if (!Yield()) return;
+  if (!YieldToEvents()) return;
   while (!name.empty()) {
-    if (!Yield()) return;
+    if (!YieldToEvents()) return;
     if (name != "." && name != "..") {
       std::string path = folder + name;
       uint32_t attributes = 0;
@@ -30,7 +30,7 @@ void CollectSubfolders(std::string folder, std::vector<std::string>& into, char 
     if (StopRequested()) return;
   }
   for (const std::string& sub : level) {
-    if (!Yield()) return;
+    if (!YieldToEvents()) return;
     into.push_back(sub);
   }
 }

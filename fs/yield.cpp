@@ -14,7 +14,7 @@ std::atomic<bool> stopRequested{false};
 
 void SetYieldHook(std::function<void()> hook) { Hook() = std::move(hook); }
 
-bool Yield() {
+bool YieldToEvents() {
   if (Hook()) Hook()();
   return !stopRequested.load();
 }

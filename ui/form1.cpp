@@ -71,7 +71,7 @@ class Form1::Services : public core::WindowServices {
     form_.progressBar1_->setValue(shown);
     emit form_.progressChanged(shown);
   }
-  void Yield() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  void YieldToEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
   int64_t FolderCount() override { return form_.listView1_->topLevelItemCount(); }
   std::string FolderAt(int64_t position) override {
     QTreeWidgetItem* item = form_.listView1_->topLevelItem(static_cast<int>(position - 1));
@@ -325,7 +325,7 @@ void Form1::PushButton1_Click() {
       108, 116, [&] { return static_cast<int64_t>(found.size()); },
       [&](int64_t i) {
         p.Step(110, [&] { SetPointerState(core::kPointerBusy); });
-        p.Step(112, [&] { services_->Yield(); });
+        p.Step(112, [&] { services_->YieldToEvents(); });
         if (fs::StopRequested()) return false;
         p.Step(114, [&] { text = fs::DropFinalCharacter(found.at(static_cast<size_t>(i - 1))); });
         p.Step(116, [&] { AppendItem(text); });

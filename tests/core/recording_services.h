@@ -22,7 +22,7 @@ class RecordingServices : public core::WindowServices {
     progress.push_back(value);
     events.push_back("progress " + std::to_string(static_cast<int>(value)));
   }
-  void Yield() override {
+  void YieldToEvents() override {
     if (onYield) onYield();
   }
   int64_t FolderCount() override { return static_cast<int64_t>(folders.size()); }

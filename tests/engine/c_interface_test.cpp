@@ -12,14 +12,37 @@ int32_t ZP_CALL Collect(const char* message, int32_t length) {
   return 0;
 }
 
-int32_t RunWith(ZpOptions options, const std::string& archive, std::vector<std::string> names) {
+int32_t RunWith(ZpOptions options, const std::string& archive, std::vector<std::string> names,
+                ZpRunRecord* run = nullptr) {
   g_messages.clear();
   ZpCallbacks callbacks{&Collect, nullptr, nullptr, nullptr};
   ZpInit(&callbacks);
   ZpSetOptions(&options);
   std::vector<char*> table;
   for (std::string& n : names) table.push_back(n.data());
-  return ZpArchive(static_cast<int32_t>(table.size()), const_cast<char*>(archive.c_str()), table.data());
+  int32_t count = static_cast<int32_t>(table.size());
+  if (run == nullptr) return ZpArchive(count, const_cast<char*>(archive.c_str()), table.data());
+  return ZpArchiveEx(count, const_cast<char*>(archive.c_str()), table.data(), run);
+}
+
+// What the run record's callbacks heard.
+struct Heard {
+  std::vector<std::pair<std::string, std::string>> leftOut;
+  uint64_t lastDone = 0;
+  uint64_t lastTotal = 0;
+  int progressCalls = 0;
+};
+
+void ZP_CALL HearLeftOut(void* context, const char* path, const char* reason) {
+  static_cast<Heard*>(context)->leftOut.emplace_back(path, reason);
+}
+
+void ZP_CALL HearProgress(void* context, uint64_t done, uint64_t total) {
+  auto* heard = static_cast<Heard*>(context);
+  EXPECT_GE(done, heard->lastDone);
+  heard->lastDone = done;
+  heard->lastTotal = total;
+  ++heard->progressCalls;
 }
 
 TEST(CInterface, MakesAnArchiveFromATableOfNames) {
@@ -53,6 +76,64 @@ TEST(CInterface, BadArgumentsAreRefused) {
   EXPECT_EQ(RunWith(options, "", {"x"}), ZP_ERR_ARGS);
   g_messages.clear();
   EXPECT_EQ(ZpArchive(2, const_cast<char*>("/tmp/x.zip"), nullptr), ZP_ERR_ARGS);
+}
+
+TEST(CInterface, RunRecordGivesTheRunsAccount) {
+  testing_support::TempDir dir;
+  dir.Write("D/a.txt", std::string(1000, 'a'));
+  dir.Write("D/sub/b.txt", "bb");
+  // A dangling link cannot be read, whoever runs the test.
+  std::filesystem::create_symlink("nowhere", dir.path() / "D/sub/dangling");
+  Heard heard;
+  ZpRunRecord run{};
+  run.size = sizeof run;
+  run.version = ZP_RUN_RECORD_VERSION;
+  run.progress = &HearProgress;
+  run.leftOut = &HearLeftOut;
+  run.context = &heard;
+  ZpOptions options{};
+  options.recurse = 1;
+  int32_t rc = RunWith(options, dir.str() + "/D.zip", {dir.str() + "/D"}, &run);
+  EXPECT_EQ(rc, ZP_WARN_SKIPPED) << g_messages;
+  EXPECT_EQ(run.files, 2u);
+  EXPECT_EQ(run.folders, 2u);  // D/ and D/sub/
+  EXPECT_EQ(run.bytesRead, 1002u);
+  EXPECT_EQ(run.bytesWritten, std::filesystem::file_size(dir.path() / "D.zip"));
+  EXPECT_EQ(run.unchanged, 0u);
+  EXPECT_GE(heard.progressCalls, 2);
+  EXPECT_EQ(heard.lastDone, 1002u);
+  EXPECT_EQ(heard.lastTotal, 1002u);
+  EXPECT_EQ(run.leftOutCount, 1u);
+  ASSERT_EQ(heard.leftOut.size(), 1u);
+  EXPECT_EQ(heard.leftOut[0].first, dir.str() + "/D/sub/dangling");
+  EXPECT_FALSE(heard.leftOut[0].second.empty());
+  testing_support::ExpectAllReadersAccept(dir.str() + "/D.zip");
+}
+
+TEST(CInterface, ShortOrUnversionedRunRecordsAreRefused) {
+  testing_support::TempDir dir;
+  dir.Write("D/a.txt", "a");
+  ZpOptions options{};
+  ZpRunRecord run{};
+  run.size = ZP_RUN_RECORD_MIN_SIZE - 1;
+  run.version = ZP_RUN_RECORD_VERSION;
+  EXPECT_EQ(RunWith(options, dir.str() + "/D.zip", {dir.str() + "/D/*.*"}, &run), ZP_ERR_ARGS);
+  run.size = sizeof run;
+  run.version = 0;
+  EXPECT_EQ(RunWith(options, dir.str() + "/D.zip", {dir.str() + "/D/*.*"}, &run), ZP_ERR_ARGS);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "D.zip"));
+
+  // A caller that knows only the first 16 bytes gets the archive and no
+  // write beyond its record.
+  struct Older {
+    uint32_t size, version, flags, unchanged;
+    uint64_t guard;
+  } older{ZP_RUN_RECORD_MIN_SIZE, 1, 0, 7, 0x1122334455667788u};
+  EXPECT_EQ(RunWith(options, dir.str() + "/D.zip", {dir.str() + "/D/*.*"}, reinterpret_cast<ZpRunRecord*>(&older)),
+            ZP_OK)
+      << g_messages;
+  EXPECT_EQ(older.unchanged, 0u);
+  EXPECT_EQ(older.guard, 0x1122334455667788u);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// A run's account: one outcome per listed folder, drawn on by the window's
+// closing message, the CLI's summary line and its report.  Nothing here is
+// parsed from message texts; the engine reports its figures directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+enum class FolderStatus {
+  kMade,              // the archive is complete
+  kMadeWithWarnings,  // complete, but files or folders were left out (named in `leftOut`)
+  kRenamed,           // made under a " (2)"-style name so as not to overwrite another folder's archive
+  kUnchanged,         // the archive already held exactly these entries and was left as it was
+  kFailed,            // no archive was written; an older one is left as it was
+  kStopped,           // the user stopped the run before or during this folder
+};
+
+// The status as the report spells it: "made", "made-with-warnings", "renamed",
+// "unchanged", "failed", "stopped".
+const char* StatusName(FolderStatus status);
+
+struct LeftOutFile {
+  std::string path;
+  std::string reason;
+};
+
+struct FolderOutcome {
+  std::string folder;       // as the list holds it
+  std::string archivePath;  // where its archive goes (after any renaming)
+  FolderStatus status = FolderStatus::kFailed;
+  bool renamed = false;     // the archive path carries a " (n)" suffix; also true when left out files set the status
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t bytesRead = 0;
+  uint64_t bytesWritten = 0;
+  double seconds = 0;
+  std::vector<LeftOutFile> leftOut;
+  std::string error;        // why it failed: the engine's error lines, or the reason it was not run
+};
+
+struct RunAccount {
+  std::string started;       // ISO-8601 local time with offset
+  std::string outputFolder;  // taken once, when the run starts
+  std::vector<FolderOutcome> folders;
+  bool stopped = false;
+};
+
+}  // namespace core
