@@ -38,7 +38,7 @@ fuzz: deps
 	@bash tests/fuzz/run_fuzz.sh build-fuzz/old_archive_fuzz $(FUZZ_SECONDS) build-fuzz/work
 
 screenshot: build
-	@bash scripts/screenshot.sh docs/main-window.png
+	@bash scripts/screenshot.sh docs
 
 package: deps
 	@JOBS=$(JOBS) bash scripts/package.sh

@@ -287,7 +287,7 @@ RunAccount RunBatch(WindowServices& services, const RunOptions& options) {
         if (!plan[k].repeat) account.folders.push_back(NotRun(plan[k], FolderStatus::kStopped));
       // A run stopped by closing the window ends without "Done.".
       if (!fs::StopRequested()) {
-        p.Step(124, [&] { services.ShowMessage(DoneMessage(account)); });
+        p.Step(124, [&] { services.ShowDone(DoneMessage(account), account); });
         p.Step(126, [&] { services.SetProgress(0); });
       }
     } else {
