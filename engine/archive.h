@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "request.h"
@@ -9,9 +10,13 @@
 
 namespace zp {
 
-// Knobs for tests: make the temporary file's writes fail after some bytes.
+// Knobs for tests: make the temporary file's writes fail after some bytes or
+// at the k-th write (counted from 1; 0: never), or run code on a compression
+// worker before it handles each piece (what it throws is an internal failure).
 struct RunHooks {
   uint64_t failWriteAfter = std::numeric_limits<uint64_t>::max();
+  uint64_t failWriteNumber = 0;
+  std::function<void(size_t piece)> onPiece;
 };
 
 // Makes the archive of `request` at request.archivePath through a temporary

@@ -5,7 +5,12 @@
 // Zip64 end records when offsets or the entry count need them.  All of its
 // file access goes through the callbacks below, so it writes into our sink.
 //
-// One thing minizip 1.1 does not do: it writes the Zip64 end records only when
+// Two things minizip 1.1 does not do.  It fills the Zip64 field of a local
+// header only when the raw size reaches 4 GiB, so an entry whose compressed
+// size passes 4 GiB while its raw size does not (stored blocks framing
+// incompressible data) would get a local header that readers reject;
+// EndEntry writes both sizes of every Zip64 entry's local header itself.
+// And it writes the Zip64 end records only when
 // the central directory starts beyond 4 GiB, not when the archive holds 65,535
 // entries or more, and then caps the count in the end record at 65,535, which
 // readers such as 7-Zip reject.  Close() rewrites the end of such an archive
@@ -62,6 +67,25 @@ size_t PutExtendedTimestamp(uint8_t* out, int64_t mtime) {
   for (int i = 0; i < 4; ++i) out[5 + i] = static_cast<uint8_t>(t >> (8 * i));
   return 9;
 }
+
+// Little-endian field writers for headers patched here and the end records.
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The local header: its fixed part, where its two 32-bit sizes lie, and the
+// header of an extra field.
+constexpr uint64_t kLocalHeaderLength = 30;
+constexpr uint64_t kLocalSizesOffset = 18;
+constexpr uint64_t kExtraHeaderLength = 4;
+constexpr uint32_t kSaturated32 = 0xFFFFFFFF;
 
 // General purpose flag bit 11: the name is UTF-8.
 constexpr uLong kFlagUtf8 = 1u << 11;
@@ -124,12 +148,16 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   uint8_t extra[16];
   size_t extraSize = PutExtendedTimestamp(extra, h.mtime);
   uLong flags = (!IsPlainAscii(h.name) && IsUtf8(h.name)) ? kFlagUtf8 : 0;
+  entryStart_ = sink_.Tell();
+  entryZip64Field_ = entryStart_ + kLocalHeaderLength + h.name.size() + extraSize;
   int rc = zipOpenNewFileInZip4_64(static_cast<zipFile>(zip_), h.name.c_str(), &info, extraSize ? extra : nullptr,
                                    static_cast<uInt>(extraSize), extraSize ? extra : nullptr,
                                    static_cast<uInt>(extraSize), nullptr, h.method, 0, /*raw=*/1, -MAX_WBITS,
                                    DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, h.madeBy, flags, h.zip64 ? 1 : 0);
   if (rc != ZIP_OK) return Fail("cannot write the entry header", rc);
   inEntry_ = true;
+  entryZip64_ = h.zip64;
+  entryBytes_ = 0;
   return true;
 }
 
@@ -139,6 +167,7 @@ bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
     size_t n = size < kStep ? size : kStep;
     int rc = zipWriteInFileInZip(static_cast<zipFile>(zip_), data, static_cast<unsigned>(n));
     if (rc != ZIP_OK) return Fail("cannot write entry data", rc);
+    entryBytes_ += n;
     data += n;
     size -= n;
   }
@@ -147,10 +176,35 @@ bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
 
 bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
+  // A local header written without Zip64 fields cannot hold these sizes.
+  if (!entryZip64_ && (rawSize >= kZip64Limit || entryBytes_ >= kZip64Limit)) {
+    error_ = "an entry reached 4 GiB without room for Zip64 sizes in its header";
+    return false;
+  }
   int rc = zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), rawSize, crc);
   if (rc != ZIP_OK) return Fail("cannot finish the entry", rc);
+  if (entryZip64_ && !WriteLocalZip64Sizes(rawSize, entryBytes_)) return Fail("cannot finish the entry", 0);
   ++entries_;
   return true;
+}
+
+bool ZipWriter::WriteLocalZip64Sizes(uint64_t rawSize, uint64_t packedSize) {
+  // minizip fills the local header's Zip64 field only when the raw size
+  // reaches 4 GiB, and then leaves the 32-bit sizes as they were; below that
+  // the field keeps zeros.  Readers compare the local header with the
+  // directory, so an entry opened with Zip64 fields always gets both: the
+  // 32-bit sizes saturated, the real ones in the field (which minizip puts
+  // right after the extra fields it was given).
+  const uint64_t resume = sink_.Tell();
+  std::vector<uint8_t> saturated;
+  Put32(saturated, kSaturated32);  // compressed size: see the Zip64 field
+  Put32(saturated, kSaturated32);  // uncompressed size: see the Zip64 field
+  std::vector<uint8_t> sizes;
+  Put64(sizes, rawSize);           // uncompressed size
+  Put64(sizes, packedSize);        // compressed size
+  return sink_.Seek(entryStart_ + kLocalSizesOffset) && sink_.Write(saturated.data(), saturated.size()) &&
+         sink_.Seek(entryZip64Field_ + kExtraHeaderLength) && sink_.Write(sizes.data(), sizes.size()) &&
+         sink_.Seek(resume);
 }
 
 bool ZipWriter::Close() {
@@ -164,17 +218,6 @@ bool ZipWriter::Close() {
 
 namespace {
 
-// Little-endian field writers for the end records.
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put64(std::vector<uint8_t>& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 constexpr uint32_t kZip64EndSignature = 0x06064b50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50;

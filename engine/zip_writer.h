@@ -45,6 +45,7 @@ class ZipWriter {
  private:
   bool Fail(const char* what, int code);
   bool WriteZip64End(uint64_t directoryStart);
+  bool WriteLocalZip64Sizes(uint64_t rawSize, uint64_t packedSize);
 
   // From this many entries on, the count needs the Zip64 end records.
   static constexpr uint64_t kMaxPlainEntries = 0xFFFF;
@@ -52,6 +53,10 @@ class ZipWriter {
   ArchiveSink& sink_;
   void* zip_ = nullptr;
   bool inEntry_ = false;
+  bool entryZip64_ = false;
+  uint64_t entryStart_ = 0;       // the open entry's local header
+  uint64_t entryZip64Field_ = 0;  // its Zip64 extra field
+  uint64_t entryBytes_ = 0;       // data bytes of the open entry
   uint64_t entries_ = 0;
   std::string error_;
 };

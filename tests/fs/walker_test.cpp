@@ -1,7 +1,5 @@
 #include "fs/walker.h"
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "fs/yield.h"
@@ -95,24 +93,23 @@ TEST(Walker, YieldsWhileWalkingAndStopsWhenAsked) {
   EXPECT_LT(walked.size(), 5u);
 }
 
-// Root reads every folder, so the unreadable case runs as the unprivileged
-// user "nobody" in a child process (this same test binary).
+// Root reads every folder, so the walk runs in a child process that is the
+// unprivileged user "nobody" when the test runs as root.  The child is a fork
+// of this process, not a new program, so the test binary may sit in a folder
+// that user cannot enter.
 TEST(Walker, UnreadableFolderContributesNothing) {
-  if (const char* tree = std::getenv("ORLANVEY_WALK_AS_CHILD")) {
-    std::vector<std::string> walked = Walk(std::string(tree) + "/");
-    for (const std::string& w : walked) std::printf("%s\n", w.c_str());
-    return;
-  }
   if (std::string why = testing_support::WhyNoPosixModes(); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   dir.Folder("R/Open/Inner");
   dir.Folder("R/Locked/Secret");
   std::filesystem::permissions(dir.path() / "R/Locked", std::filesystem::perms::none);
-  testing_support::CommandResult r = testing_support::RunUnprivileged(
-      {"env", "ORLANVEY_WALK_AS_CHILD=" + dir.str() + "/R", testing_support::RunningProgram().string(),
-       "--gtest_filter=Walker.UnreadableFolderContributesNothing"});
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string r0 = dir.str() + "/R/";
+  testing_support::CommandResult r = testing_support::RunAsUnprivileged([&] {
+    std::string out;
+    for (const std::string& w : Walk(r0)) out += w + "\n";
+    return out;
+  });
+  ASSERT_EQ(r.exitCode, 0) << r.out;
   // The locked folder itself is seen in its parent's listing; nothing below it is.
   EXPECT_NE(r.out.find(r0 + "Open/Inner/\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(r0 + "Locked/\n"), std::string::npos) << r.out;

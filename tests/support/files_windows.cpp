@@ -39,10 +39,12 @@ bool MakeLargeFile(const stdfs::path& path, uint64_t size, const std::string& ta
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD returned = 0;
   DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-  LARGE_INTEGER end;
-  end.QuadPart = static_cast<LONGLONG>(size - tail.size());
+  LARGE_INTEGER end, tailStart;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  tailStart.QuadPart = static_cast<LONGLONG>(size - tail.size());
   DWORD written = 0;
-  bool ok = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) &&
+  bool ok = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h) &&
+            SetFilePointerEx(h, tailStart, nullptr, FILE_BEGIN) &&
             WriteFile(h, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr) && written == tail.size();
   CloseHandle(h);
   return ok;

@@ -1,6 +1,7 @@
 // Running programs from the tests on POSIX systems: posix_spawn, output
 // through temporary files, signals for interrupts.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -134,11 +135,36 @@ CommandResult RunWithFailingOutput(const std::vector<std::string>& argv, Failing
   return result;
 }
 
-CommandResult RunUnprivileged(const std::vector<std::string>& argv) {
-  if (geteuid() != 0) return Run(argv);
-  std::vector<std::string> as{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  as.insert(as.end(), argv.begin(), argv.end());
-  return Run(as);
+bool RunsPrivileged() { return geteuid() == 0; }
+
+CommandResult RunAsUnprivileged(const std::function<std::string()>& body) {
+  CommandResult result;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    std::string out = body();
+    size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = write(pipeFds[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(3);
+      done += static_cast<size_t>(n);
+    }
+    // _exit: the child must not run the parent's tests' teardown or leak checks.
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  if (pid < 0) {
+    close(pipeFds[0]);
+    return result;
+  }
+  result.out = Slurp(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
 }
 
 stdfs::path RunningProgram() { return stdfs::read_symlink("/proc/self/exe"); }

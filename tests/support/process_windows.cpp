@@ -179,7 +179,16 @@ StoppedRun RunStoppedAfterFirstLine(const std::vector<std::string>&, StopSignal,
 
 CommandResult RunWithFailingOutput(const std::vector<std::string>&, FailingOutput) { return CommandResult{}; }
 
-CommandResult RunUnprivileged(const std::vector<std::string>& argv) { return Run(argv); }
+bool RunsPrivileged() { return false; }
+
+// Windows has no fork; the tests that need an unprivileged user are skipped
+// there (WhyNoPosixModes), so the body runs here as the test's own user.
+CommandResult RunAsUnprivileged(const std::function<std::string()>& body) {
+  CommandResult result;
+  result.out = body();
+  result.exitCode = 0;
+  return result;
+}
 
 stdfs::path RunningProgram() {
   wchar_t buffer[32768];

@@ -77,6 +77,20 @@ void SetModificationTime(const stdfs::path& path, int64_t seconds) {
   stdfs::last_write_time(path, std::chrono::file_clock::from_sys(time));
 }
 
+std::vector<std::string> RawNamesWithPython(const std::string& archive) {
+  CommandResult r = RunTool({"python3", ToolPath(READ_ARCHIVE_SCRIPT), "--raw-names", ToolPath(archive)});
+  EXPECT_EQ(r.exitCode, 0) << "zipfile cannot read " << archive << ": " << r.err;
+  std::vector<std::string> names;
+  std::istringstream lines(r.out);
+  std::string hex;
+  while (std::getline(lines, hex)) {
+    std::string name;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) name += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    names.push_back(name);
+  }
+  return names;
+}
+
 std::vector<ReadEntry> ReadWithPython(const std::string& archive) {
   CommandResult r = RunTool({"python3", ToolPath(READ_ARCHIVE_SCRIPT), ToolPath(archive)});
   EXPECT_EQ(r.exitCode, 0) << "zipfile cannot read " << archive << ": " << r.err;
