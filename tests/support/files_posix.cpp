@@ -14,6 +14,8 @@ bool NamesIgnoreLetterCase() { return false; }
 std::string WhyNoLinks() { return std::string(); }
 std::string WhyNoPosixModes() { return std::string(); }
 
+std::string WhyNoPosixErrorTexts() { return std::string(); }
+
 void MakeLink(const std::string& target, const stdfs::path& link) { stdfs::create_symlink(PathOf(target), link); }
 
 UnreadableFile::UnreadableFile(const stdfs::path& path) { stdfs::create_symlink("nowhere", path); }

@@ -14,6 +14,10 @@ bool NamesIgnoreLetterCase() { return true; }
 std::string WhyNoLinks() { return "symbolic links need a privilege on Windows, and Wine cannot make them"; }
 std::string WhyNoPosixModes() { return "Windows files have no POSIX permission bits or owners"; }
 
+std::string WhyNoPosixErrorTexts() {
+  return "Windows gives its own reasons (and Wine finds an overlong path missing rather than too long)";
+}
+
 void MakeLink(const std::string& target, const stdfs::path& link) { stdfs::create_symlink(PathOf(target), link); }
 
 UnreadableFile::UnreadableFile(const stdfs::path& path) {

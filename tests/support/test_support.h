@@ -92,6 +92,9 @@ std::string FileSystemRoot();
 // bits and owners (Windows has neither).
 std::string WhyNoLinks();
 std::string WhyNoPosixModes();
+// POSIX's reasons for a failure (strerror's texts, such as "File name too
+// long"); Windows has reasons of its own.
+std::string WhyNoPosixErrorTexts();
 // Makes `link` a symbolic link to `target` (relative to the link's folder).
 void MakeLink(const std::string& target, const stdfs::path& link);
 // A file the engine finds in its folder listing but cannot read, whoever runs
