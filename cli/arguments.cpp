@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "job_file.h"
+#include "pathrules.h"
 
 namespace cli {
 
@@ -94,7 +94,7 @@ std::string AbsolutePath(const std::string& path, const std::string& base) {
 }
 
 ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& options, std::string& problem) {
-  const std::string here = fs::CurrentFolder();
+  const std::string here = pathrules::CurrentFolder();
   CliOptions fromJobs;  // what job files supply where the command line is silent
   std::string output;
   std::string report;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fs/wide_text_windows.h"
+#include "wide_text_windows.h"
 #include "run_cli.h"
 
 int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(fs::Narrow(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(pathrules::Narrow(argv[i]));
   return cli::RunCli(args);
 }

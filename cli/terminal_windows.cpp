@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "fs/yield.h"
 #include "terminal.h"
 
@@ -19,11 +21,14 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
+// WriteFile takes a 32-bit count; longer texts go in pieces of 1 GiB.
+constexpr size_t kLargestWrite = size_t{1} << 30;
+
 bool WriteAll(HANDLE handle, const std::string& text, DWORD& failure) {
   size_t done = 0;
   while (done < text.size()) {
     DWORD written = 0;
-    DWORD chunk = static_cast<DWORD>(text.size() - done > (1u << 30) ? (1u << 30) : text.size() - done);
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, kLargestWrite));
     if (!WriteFile(handle, text.data() + done, chunk, &written, nullptr) || written == 0) {
       failure = GetLastError();
       return false;

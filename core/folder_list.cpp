@@ -5,13 +5,7 @@
 
 namespace core {
 
-bool IsRefusedAsOneFolder(const std::string& picked) {
-#ifdef _WIN32
-  return picked.size() <= 3;
-#else
-  return picked.empty() || picked == "/";
-#endif
-}
+bool IsRefusedAsOneFolder(const std::string& picked) { return fs::IsEmptyOrRoot(picked); }
 
 bool IsInFolderList(const std::vector<std::string>& items, const std::string& path) {
   for (const std::string& item : items)

@@ -10,10 +10,11 @@
 
 namespace core {
 
-// Pointer states of the main window.
+// Pointer states of the main window, by the numbers the procedures pass to
+// SetPointer and the window reports in its pointerChanged signal.
 constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerBusy = 11;
-constexpr int16_t kPointerHand = 99;
+constexpr int16_t kPointerBusy = 11;  // the hourglass while work runs
+constexpr int16_t kPointerHand = 99;  // the hand of HAND-M.CUR over a button
 
 class WindowServices {
  public:

@@ -46,8 +46,11 @@ struct RunAccount {
 };
 
 // Passes the engine's messages to the caller's sink on the calling thread,
-// and keeps the sink called at least every 100 ms during long work.  Once the
-// sink has asked to stop, every further call answers false.
+// and keeps the sink called at least every 100 ms during long work: the work
+// calls Tick between small steps, and a tick sends an empty message once
+// kTickInterval (50 ms) has passed since the last message, which leaves the
+// other 50 ms for the step between two ticks.  Once the sink has asked to
+// stop, every further call answers false.
 class Reporter {
  public:
   using Sink = std::function<bool(const std::string&)>;  // false: stop
@@ -69,7 +72,7 @@ class Reporter {
     if (account_.onProgress) account_.onProgress(account_.bytesDone, account_.bytesTotal);
   }
   RunAccount& Account() { return account_; }
-  // An empty message when 100 ms have passed since the last one.
+  // An empty message when kTickInterval has passed since the last message.
   bool Tick() {
     if (std::chrono::steady_clock::now() - last_ < kTickInterval) return !stopped_;
     return Send(std::string());

@@ -6,9 +6,15 @@
 #include "wide_text_windows.h"
 
 namespace fs {
+namespace {
+
+// WriteFile takes a 32-bit count; longer contents go in pieces of 1 GiB.
+constexpr size_t kLargestWrite = size_t{1} << 30;
+
+}  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) {
-  std::wstring target = Wide(path);
+  std::wstring target = pathrules::Wide(path);
   std::wstring temporary = target + L".tmp~";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -18,7 +24,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
   size_t done = 0;
   bool ok = true;
   while (ok && done < content.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - done, kLargestWrite));
     DWORD written = 0;
     ok = WriteFile(file, content.data() + done, chunk, &written, nullptr) != 0 && written > 0;
     done += written;

@@ -18,8 +18,10 @@ bool IsFolder(const std::string& path);
 std::string ApplicationFolder();
 // The user's home folder, without a final separator.
 std::string HomeFolder();
-// The current folder of the process.
-std::string CurrentFolder();
+// Where results are saved until the user picks a folder, with a final
+// separator: the root of the system drive, "C:\", on Windows; the user's
+// home folder elsewhere.
+std::string DefaultOutputFolder();
 // The path with every separator the system accepts written as the native
 // one: on Windows '/' becomes '\'; elsewhere the text is unchanged ('\' is
 // an ordinary character in POSIX names).

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "file_helpers.h"
 #include "listing.h"
+#include "path_text.h"
 
 namespace fs {
 
@@ -26,7 +28,7 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string ApplicationFolder() {
-  std::string buffer(4096, '\0');
+  std::string buffer(PATH_MAX, '\0');
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return ".";
   buffer.resize(static_cast<size_t>(n));
@@ -42,11 +44,7 @@ std::string HomeFolder() {
   return "/";
 }
 
-std::string CurrentFolder() {
-  std::string buffer(4096, '\0');
-  if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
-  return buffer.c_str();
-}
+std::string DefaultOutputFolder() { return EnsureFinalSeparator(HomeFolder()); }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 

@@ -8,16 +8,22 @@
 #include "wide_text_windows.h"
 
 namespace fs {
+namespace {
+
+// The longest path the wide-character calls take, in UTF-16 units.
+constexpr DWORD kLongestPath = 32768;
+
+}  // namespace
 
 bool FileExists(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  return !path.empty() && GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) != 0;
+  return !path.empty() && GetFileAttributesExW(pathrules::Wide(path).c_str(), GetFileExInfoStandard, &data) != 0;
 }
 
 void DeleteFiles(const std::string& path) {
-  DWORD attrs = GetFileAttributesW(Wide(path).c_str());
+  DWORD attrs = GetFileAttributesW(pathrules::Wide(path).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return;
-  DeleteFileW(Wide(path).c_str());
+  DeleteFileW(pathrules::Wide(path).c_str());
 }
 
 bool IsFolder(const std::string& path) {
@@ -26,9 +32,9 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string ApplicationFolder() {
-  wchar_t buffer[32768];
-  DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
-  std::string path = n > 0 ? Narrow(buffer) : std::string(".");
+  wchar_t buffer[kLongestPath];
+  DWORD n = GetModuleFileNameW(nullptr, buffer, kLongestPath);
+  std::string path = n > 0 ? pathrules::Narrow(buffer) : std::string(".");
   size_t cut = path.find_last_of('\\');
   if (cut == std::string::npos) return ".";
   return cut <= 2 ? path.substr(0, cut + 1) : path.substr(0, cut);
@@ -36,14 +42,10 @@ std::string ApplicationFolder() {
 
 std::string HomeFolder() {
   const wchar_t* profile = _wgetenv(L"USERPROFILE");
-  return profile != nullptr ? Narrow(profile) : std::string("C:\\");
+  return profile != nullptr ? pathrules::Narrow(profile) : std::string("C:\\");
 }
 
-std::string CurrentFolder() {
-  wchar_t buffer[32768];
-  DWORD n = GetCurrentDirectoryW(32768, buffer);
-  return n > 0 ? Narrow(buffer) : std::string(".");
-}
+std::string DefaultOutputFolder() { return "C:\\"; }
 
 std::string ToNativeSeparators(const std::string& path) {
   std::string out = path;

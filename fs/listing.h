@@ -22,8 +22,10 @@ enum Attribute : uint32_t {
 
 class FolderListing {
  public:
-  // `searchPath` is a folder path followed by a name pattern ('*' and '?'),
-  // or a folder path ending in the separator for every entry.  `mask` holds
+  // `searchPath` is a folder path followed by a name pattern ('*' and '?',
+  // matched by pathrules::WildcardMatch, letter case counting as the
+  // system's file names count it), or a folder path ending in the separator
+  // for every entry.  `mask` holds
   // kAttrFolder, kAttrHidden and kAttrSystem to admit such entries; ordinary
   // entries are always admitted, and with kAttrFolder "." and ".." too.
   // Returns the first name, or empty text (also when the folder cannot be
@@ -40,8 +42,5 @@ class FolderListing {
 // The attributes of `path` (kAttrFolder follows links; kAttrLink says the
 // name itself is one).  False when they cannot be read.
 bool FileAttributes(const std::string& path, uint32_t& attributes);
-
-// Whether `name` matches a pattern of '*' and '?'; "*.*" matches every name.
-bool NameMatches(const std::string& pattern, const std::string& name);
 
 }  // namespace fs

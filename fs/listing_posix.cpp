@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "listing.h"
+#include "pathrules.h"
 
 namespace fs {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 uint32_t AttributesOf(const std::string& folder, const std::string& name, unsigned char type) {
   if (name == "." || name == "..") return kAttrFolder;
   uint32_t attrs = 0;
-  if (!name.empty() && name[0] == '.') attrs |= kAttrHidden;
+  if (pathrules::IsDotHidden(name)) attrs |= kAttrHidden;
   // A link counts as an ordinary entry here; the walker reads its attributes
   // and never follows it.  The entry's type from the listing saves a system
   // call per entry where the file system provides it.
@@ -42,7 +43,7 @@ std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
   if (dir == nullptr) return std::string();
   while (struct dirent* e = readdir(dir)) {
     std::string name = e->d_name;
-    if (!NameMatches(pattern, name)) continue;
+    if (!pathrules::WildcardMatch(pattern, name, pathrules::LetterCase::kExact)) continue;
     uint32_t attrs = AttributesOf(folder, name, e->d_type);
     if ((attrs & kAttrFolder) && !(mask & kAttrFolder)) continue;
     if ((attrs & kAttrHidden) && !(mask & kAttrHidden)) continue;
@@ -67,7 +68,7 @@ bool FileAttributes(const std::string& path, uint32_t& attributes) {
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   size_t cut = trimmed.find_last_of('/');
   std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
-  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= kAttrHidden;
+  if (pathrules::IsDotHidden(name)) attributes |= kAttrHidden;
   return true;
 }
 

@@ -35,4 +35,10 @@ std::vector<std::string> SplitAtSeparator(const std::string& text, char sep) {
 
 std::string LastPathPart(const std::string& text, char sep) { return SplitAtSeparator(text, sep).back(); }
 
+bool IsEmptyOrRoot(const std::string& text, char sep) {
+  constexpr size_t kLongestDriveRoot = 3;  // "C:\"
+  if (sep == '\\') return text.size() <= kLongestDriveRoot;
+  return text.empty() || text == std::string(1, sep);
+}
+
 }  // namespace fs

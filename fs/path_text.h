@@ -3,16 +3,14 @@
 // Linux too.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace fs {
 
-#ifdef _WIN32
-inline constexpr char kNativeSeparator = '\\';
-#else
-inline constexpr char kNativeSeparator = '/';
-#endif
+// The system's own separator: '\' on Windows, '/' elsewhere.
+inline constexpr char kNativeSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
 // Every pair of consecutive separators becomes one, scanning from the left in
 // one pass over non-overlapping pairs: three in a row become two.
@@ -25,5 +23,9 @@ std::string DropFinalCharacter(const std::string& text);
 std::vector<std::string> SplitAtSeparator(const std::string& text, char sep = kNativeSeparator);
 // The text after the last separator (the whole text when there is none).
 std::string LastPathPart(const std::string& text, char sep = kNativeSeparator);
+// True when the text names no folder below a root: empty text, or the root
+// alone ("/"; with '\' any text of three characters or fewer, the form of a
+// drive's root such as "C:\").
+bool IsEmptyOrRoot(const std::string& text, char sep = kNativeSeparator);
 
 }  // namespace fs

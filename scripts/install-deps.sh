@@ -10,7 +10,7 @@ packages=(
   libdeflate-dev zlib1g-dev libminizip-dev
   # tests; clang and its runtime libraries for the libFuzzer fuzz target
   libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon clang libclang-rt-14-dev
-  # the window: a metric-compatible stand-in for Arial, and a display, a window
+  # the window: a font with the metrics of Arial, and a display, a window
   # manager and a pointer to drive it for screenshots
   fonts-liberation xvfb xauth x11-apps x11-utils netpbm openbox xdotool
   # the Debian package and the desktop files, and their checkers

@@ -34,18 +34,15 @@ namespace ui {
 namespace {
 
 constexpr const char* kPrompt = "Please select folder:";
+// The key code of the Delete key, the one key the list acts on.
 constexpr int kDeleteKey = 46;
+// At start the home page opens once in kHomePageOdds starts, when the draw
+// gives kHomePageNumber.
+constexpr int kHomePageOdds = 100;
+constexpr int kHomePageNumber = 7;
 // The fingertip of the hand pointer in HAND-M.CUR.
 constexpr int kHandHotSpotX = 13;
 constexpr int kHandHotSpotY = 0;
-
-std::string DefaultOutputFolder() {
-#ifdef _WIN32
-  return "C:\\";
-#else
-  return fs::EnsureFinalSeparator(fs::HomeFolder());
-#endif
-}
 
 QFont ArialBold(double points) {
   QFont font("Arial");
@@ -213,7 +210,7 @@ void Form1::Load() {
   listView1_->setHeaderHidden(false);
   listView1_->header()->setStretchLastSection(false);
   listView1_->setColumnWidth(0, Px(7000));
-  QString stored = QString::fromStdString(settings::Store().Read(settings::kOutputFolder, DefaultOutputFolder()));
+  QString stored = QString::fromStdString(settings::Store().Read(settings::kOutputFolder, fs::DefaultOutputFolder()));
   bool unchanged = text1_->text() == stored;
   text1_->setText(stored);
   if (unchanged) Text1_Change();  // the restored value is written back either way
@@ -236,9 +233,10 @@ void Form1::ApplySkin() {
 }
 
 void Form1::OpenHomePageByChance() {
+  // A whole number from 1 to kHomePageOdds; one of them opens the page.
   double r = CurrentSeams().random();
-  int n = static_cast<int>(std::floor(r * 100)) + 1;
-  if (n == 7) CurrentSeams().openUrl(QUrl(kHomePage));
+  int n = static_cast<int>(std::floor(r * kHomePageOdds)) + 1;
+  if (n == kHomePageNumber) CurrentSeams().openUrl(QUrl(kHomePage));
 }
 
 void Form1::SetPointerState(int16_t state) {

@@ -8,7 +8,12 @@
 
 namespace ui {
 
-constexpr int Px(int twips) { return (twips + 7) / 15; }
+constexpr int kTwipsPerPixel = 15;
+
+// The nearest whole pixel.
+constexpr int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+// The twips of a length in pixels.
+constexpr int Twips(int pixels) { return pixels * kTwipsPerPixel; }
 
 // Black or white, whichever reads better on `background`.
 inline QColor ReadableOn(const QColor& background) {

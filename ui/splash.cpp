@@ -60,7 +60,7 @@ void Splash::SplashShow() {
   image1_->move(0, 0);
   image1_->setPixmap(picture);
   int w = picture.width();
-  int hTwips = picture.height() * 15 + kStripTwips;
+  int hTwips = Twips(picture.height()) + kStripTwips;
   image1_->resize(w, Px(hTwips));
   setFixedSize(w, Px(hTwips));
   check1_->move(Px(120), Px(hTwips - kCheckHeightTwips - kCheckGapTwips));

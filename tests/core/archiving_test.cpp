@@ -1,5 +1,5 @@
 // Per-folder archiving and the batch run, on fixture trees with the real
-// engine, and with the stand-in engine where the names matter.
+// engine, and with the recording engine where the names matter.
 #include "core/archiving.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The engine binding: what a stand-in engine receives, the message sink's cut
+// The engine binding: what a recording engine receives, the message sink's cut
 // rules, the run record's figures, what happens when the engine cannot be
 // reached, and two archives made at once on two threads.
 #include "core/code_module.h"

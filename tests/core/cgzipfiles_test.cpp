@@ -1,4 +1,4 @@
-// The zip file set's edge cases, with the stand-in engine behind it.
+// The zip file set's edge cases, with the recording engine behind it.
 #include "core/cgzipfiles.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-// A stand-in zip engine: records the options and names it receives.  A name
-// "say:TEXT" makes it send TEXT to the message sink; "return:N" makes the run
-// return N.  Through the run record, "leftout:PATH" reports PATH as left out
-// and a name holding "Unchanged" marks the archive unchanged; every name counts as one file
-// of kRecordedBytesPerName bytes.  Built without ZpArchiveEx it is an older
-// engine.
+// A recording zip engine for tests: it records the options and names it
+// receives.  A name "say:TEXT" makes it send TEXT to the message sink;
+// "return:N" makes the run return N.  Through the run record, "leftout:PATH"
+// reports PATH as left out and a name holding "Unchanged" marks the archive
+// unchanged; every name counts as one file of kRecordedBytesPerName bytes.
+// Built without ZpArchiveEx it is an older engine.
 #include "recording_engine.h"
 
 #include <cstdlib>

@@ -57,4 +57,19 @@ TEST(PathText, SplitAtEverySeparator) {
   EXPECT_EQ(fs::SplitAtSeparator("", '/'), (std::vector<std::string>{""}));
 }
 
+// Add One Folder refuses these: no folder of their own below a root.
+TEST(PathText, EmptyOrRootWithEachSeparator) {
+  struct Case {
+    std::string text;
+    char sep;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"", '/', true},        {"/", '/', true},          {"/x", '/', false},         {"C:/", '/', false},
+      {"", '\\', true},      {"C:\\", '\\', true},     {"D:", '\\', true},         {"C:\\x", '\\', false},
+      {"\\\\server\\share", '\\', false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs::IsEmptyOrRoot(c.text, c.sep), c.refused) << c.text;
+}
+
 }  // namespace

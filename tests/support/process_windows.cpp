@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "fs/wide_text_windows.h"
+#include "wide_text_windows.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -40,7 +40,7 @@ std::wstring Quote(const std::wstring& arg) {
 
 std::wstring CommandLine(const std::vector<std::string>& argv) {
   std::wstring line;
-  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + Quote(fs::Wide(a));
+  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + Quote(pathrules::Wide(a));
   return line;
 }
 
@@ -88,9 +88,9 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& worki
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  std::wstring program = fs::Wide(argv.at(0));
+  std::wstring program = pathrules::Wide(argv.at(0));
   std::wstring line = CommandLine(argv);
-  std::wstring folder16 = fs::Wide(workingFolder);
+  std::wstring folder16 = pathrules::Wide(workingFolder);
   if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      workingFolder.empty() ? nullptr : folder16.c_str(), &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -115,7 +115,7 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& worki
 std::string ToolPath(const std::string& path) {
   UnixNameFn unixName = WineUnixName();
   if (unixName == nullptr) return path;
-  char* name = unixName(fs::Wide(path).c_str());
+  char* name = unixName(pathrules::Wide(path).c_str());
   if (name == nullptr) return path;
   std::string out = name;
   HeapFree(GetProcessHeap(), 0, name);
@@ -142,7 +142,7 @@ CommandResult RunTool(const std::vector<std::string>& argv) {
       << ShellQuote(unixFolder + "/err") << "\n"
       << "echo $? >" << ShellQuote(unixFolder + "/status.part") << " && mv " << ShellQuote(unixFolder + "/status.part")
       << " " << ShellQuote(unixFolder + "/status") << "\n";
-  std::wstring line = L"sh " + Quote(fs::Wide(unixFolder + "/run.sh"));
+  std::wstring line = L"sh " + Quote(pathrules::Wide(unixFolder + "/run.sh"));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

@@ -1,13 +1,16 @@
-// UTF-8 path text to and from the wide characters of the Windows calls.
+// UTF-8 path text to and from the UTF-16 of the Windows wide-character
+// calls, which every Windows file name goes through: a name outside the
+// ANSI code page survives only this way.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-namespace fs {
+namespace pathrules {
 
 inline std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
@@ -21,4 +24,4 @@ inline std::string Narrow(const wchar_t* text) {
   return out;
 }
 
-}  // namespace fs
+}  // namespace pathrules
