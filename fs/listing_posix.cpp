@@ -1,11 +1,10 @@
 // POSIX side of the listing primitive: hidden means a name starting with
-// '.', there are no system entries, and the folder bit comes from stat.
+// '.', there are no system entries, and the folder bit comes from the
+// listing's entry type or from lstat.
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
-
+#include "folder_entries.h"
 #include "listing.h"
 #include "pathrules.h"
 
@@ -28,34 +27,18 @@ uint32_t AttributesOf(const std::string& folder, const std::string& name, unsign
 
 }  // namespace
 
-std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
-  names_.clear();
-  next_ = 0;
-  size_t cut = searchPath.find_last_of('/');
-  std::string folder = "./";
-  std::string pattern = searchPath;
-  if (cut != std::string::npos) {
-    folder = searchPath.substr(0, cut + 1);
-    pattern = searchPath.substr(cut + 1);
-  }
-  if (pattern.empty()) pattern = "*";
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return std::string();
+bool ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+  const std::string path = folder.empty() ? std::string("./") : folder;
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return false;
   while (struct dirent* e = readdir(dir)) {
     std::string name = e->d_name;
-    if (!pathrules::WildcardMatch(pattern, name, pathrules::LetterCase::kExact)) continue;
-    uint32_t attrs = AttributesOf(folder, name, e->d_type);
-    if ((attrs & kAttrFolder) && !(mask & kAttrFolder)) continue;
-    if ((attrs & kAttrHidden) && !(mask & kAttrHidden)) continue;
-    if ((attrs & kAttrSystem) && !(mask & kAttrSystem)) continue;
-    names_.push_back(std::move(name));
+    uint32_t attributes = AttributesOf(path, name, e->d_type);
+    entries.push_back(FolderEntry{std::move(name), attributes});
   }
   closedir(dir);
-  std::sort(names_.begin(), names_.end());
-  return Next();
+  return true;
 }
-
-std::string FolderListing::Next() { return next_ < names_.size() ? names_[next_++] : std::string(); }
 
 bool FileAttributes(const std::string& path, uint32_t& attributes) {
   struct stat link {};

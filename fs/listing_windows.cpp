@@ -2,10 +2,8 @@
 // them; junctions and other reparse points carry the link bit.
 #include <windows.h>
 
-#include <algorithm>
-
+#include "folder_entries.h"
 #include "listing.h"
-#include "pathrules.h"
 #include "wide_text_windows.h"
 
 namespace fs {
@@ -22,35 +20,19 @@ uint32_t FromWindows(DWORD attrs) {
 
 }  // namespace
 
-std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
-  names_.clear();
-  next_ = 0;
-  // The folder is listed whole and the pattern matched here, by the same
-  // rule as on every system: the system's own matching would also match the
-  // short 8.3 forms of long names.
-  size_t cut = searchPath.find_last_of("\\/");
-  std::string folder = cut == std::string::npos ? std::string() : searchPath.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? searchPath : searchPath.substr(cut + 1);
-  if (pattern.empty()) pattern = "*";
+bool ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   WIN32_FIND_DATAW found;
   HANDLE h = FindFirstFileExW(pathrules::Wide(folder + "*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                               nullptr, 0);
-  if (h == INVALID_HANDLE_VALUE) return std::string();
+  if (h == INVALID_HANDLE_VALUE) return false;
   do {
     std::string name = pathrules::Narrow(found.cFileName);
-    if (!pathrules::WildcardMatch(pattern, name, pathrules::LetterCase::kIgnored)) continue;
-    uint32_t attrs = (name == "." || name == "..") ? kAttrFolder : FromWindows(found.dwFileAttributes);
-    if ((attrs & kAttrFolder) && !(mask & kAttrFolder)) continue;
-    if ((attrs & kAttrHidden) && !(mask & kAttrHidden)) continue;
-    if ((attrs & kAttrSystem) && !(mask & kAttrSystem)) continue;
-    names_.push_back(name);
+    uint32_t attributes = (name == "." || name == "..") ? kAttrFolder : FromWindows(found.dwFileAttributes);
+    entries.push_back(FolderEntry{std::move(name), attributes});
   } while (FindNextFileW(h, &found));
   FindClose(h);
-  std::sort(names_.begin(), names_.end());
-  return Next();
+  return true;
 }
-
-std::string FolderListing::Next() { return next_ < names_.size() ? names_[next_++] : std::string(); }
 
 bool FileAttributes(const std::string& path, uint32_t& attributes) {
   DWORD attrs = GetFileAttributesW(pathrules::Wide(path).c_str());
