@@ -1,6 +1,7 @@
 #include "terminal_services.h"
 
 #include "core/code_module.h"
+#include "core/text_lines.h"
 #include "terminal.h"
 
 namespace cli {
@@ -11,13 +12,7 @@ constexpr const char* kProgram = "orlanvey-cli: ";
 // Every line of `text`, each starting with `prefix` and ending in a break.
 std::string Prefixed(const std::string& text, const std::string& prefix) {
   std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out += prefix + text.substr(start, end - start) + "\n";
-    start = end + 1;
-  }
+  for (const std::string& line : core::LinesOf(text)) out += prefix + core::WithoutBreak(line) + "\n";
   return out;
 }
 

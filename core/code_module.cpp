@@ -11,6 +11,7 @@
 #include "fs/program_folders.h"
 #include "fs/yield.h"
 #include "library.h"
+#include "text_lines.h"
 
 namespace core {
 namespace {
@@ -153,14 +154,8 @@ bool IsEntryLine(const std::string& line) {
 
 std::string WarningLines(const std::string& engineText) {
   std::string kept;
-  size_t start = 0;
-  while (start < engineText.size()) {
-    size_t end = engineText.find('\n', start);
-    size_t next = end == std::string::npos ? engineText.size() : end + 1;
-    std::string line = engineText.substr(start, next - start);
+  for (const std::string& line : LinesOf(engineText))
     if (!IsEntryLine(line)) kept += line;
-    start = next;
-  }
   return kept;
 }
 

@@ -5,6 +5,7 @@
 
 #include "fs/atomic_file.h"
 #include "json_text.h"
+#include "text_lines.h"
 
 namespace core {
 namespace {
@@ -23,14 +24,9 @@ std::string Seconds(double seconds) {
 // Engine text ends with a line break; several lines become one, joined by "; ".
 std::string OneLine(const std::string& text) {
   std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) out += (out.empty() ? "" : "; ") + line;
-    start = end + 1;
+  for (const std::string& line : LinesOf(text)) {
+    std::string bare = WithoutBreak(line);
+    if (!bare.empty()) out += (out.empty() ? "" : "; ") + bare;
   }
   return out;
 }
