@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "request.h"
@@ -9,9 +10,13 @@
 
 namespace zp {
 
-// Knobs for tests: make the temporary file's writes fail after some bytes.
+// Knobs for tests: make the temporary file's writes fail after some bytes,
+// or damage them on their way.
 struct RunHooks {
   uint64_t failWriteAfter = std::numeric_limits<uint64_t>::max();
+  // Sees every write between the container writer and the temporary file;
+  // may change the bytes, or drop them by returning false (TamperingSink).
+  std::function<bool(uint64_t offset, uint8_t* data, size_t size)> tamper;
 };
 
 // Makes the archive of `request` at request.archivePath through a temporary

@@ -78,6 +78,10 @@ class OutputFile {
   bool CreateBeside(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t size, std::string& error);
   bool Seek(uint64_t offset, std::string& error);
+  // Reads exactly `size` bytes at `offset` back from the file, from any
+  // thread, without moving the write position (POSIX; on Windows the reads
+  // of one handle take turns); false with `error` set otherwise.
+  bool ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const;
   // Flushes to disk, closes and renames over `finalPath`; the folder entry is
   // flushed too, so the new name survives a power cut.
   bool CommitAs(const std::string& finalPath, std::string& error);

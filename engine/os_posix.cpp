@@ -196,6 +196,22 @@ bool OutputFile::Seek(uint64_t offset, std::string& error) {
   return true;
 }
 
+bool OutputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const {
+  auto* out = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = pread(static_cast<int>(handle_), out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? Reason(errno) : "the file ends early";
+      return false;
+    }
+    out += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool OutputFile::CommitAs(const std::string& finalPath, std::string& error) {
   int fd = static_cast<int>(handle_);
   if (fsync(fd) != 0) {

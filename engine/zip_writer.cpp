@@ -123,6 +123,7 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   info.external_fa = h.externalAttributes;
   uint8_t extra[16];
   size_t extraSize = PutExtendedTimestamp(extra, h.mtime);
+  written_.push_back(WrittenEntry{h.name, h.method, sink_.Tell(), 0, 0, 0, {}});
   uLong flags = (!IsPlainAscii(h.name) && IsUtf8(h.name)) ? kFlagUtf8 : 0;
   int rc = zipOpenNewFileInZip4_64(static_cast<zipFile>(zip_), h.name.c_str(), &info, extraSize ? extra : nullptr,
                                    static_cast<uInt>(extraSize), extraSize ? extra : nullptr,
@@ -133,7 +134,13 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   return true;
 }
 
+bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc) {
+  written_.back().pieces.push_back(WrittenPiece{size, rawSize, crc});
+  return WriteData(data, size);
+}
+
 bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
+  written_.back().compressedSize += size;
   constexpr size_t kStep = 1u << 30;  // minizip takes unsigned sizes
   while (size > 0) {
     size_t n = size < kStep ? size : kStep;
@@ -149,6 +156,8 @@ bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
   int rc = zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), rawSize, crc);
   if (rc != ZIP_OK) return Fail("cannot finish the entry", rc);
+  written_.back().rawSize = rawSize;
+  written_.back().crc = crc;
   ++entries_;
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sink.h"
 
@@ -27,6 +28,26 @@ struct EntryHeader {
   bool zip64 = false;          // the entry may reach 4 GiB: reserve Zip64 fields
 };
 
+// What the writer put into the archive, entry by entry, so that the written
+// file can be checked against it before it takes the archive's name.
+struct WrittenPiece {
+  uint64_t compressedSize = 0;
+  uint64_t rawSize = 0;
+  uint32_t crc = 0;  // of the raw bytes
+};
+struct WrittenEntry {
+  std::string name;
+  uint16_t method = kMethodStored;
+  uint64_t offset = 0;  // of the local header
+  uint64_t compressedSize = 0;
+  uint64_t rawSize = 0;
+  uint32_t crc = 0;
+  // The data as handed over in pieces that decode on their own (stored
+  // bytes, or a deflate stream that a later piece continues); empty when the
+  // data came as one stream of unknown make, such as an older archive's entry.
+  std::vector<WrittenPiece> pieces;
+};
+
 class ZipWriter {
  public:
   explicit ZipWriter(ArchiveSink& sink) : sink_(sink) {}
@@ -34,10 +55,15 @@ class ZipWriter {
   bool Open();
   bool BeginEntry(const EntryHeader& header);
   bool WriteData(const uint8_t* data, size_t size);
+  // WriteData for a piece that decodes on its own to `rawSize` bytes with
+  // CRC-32 `crc`.
+  bool WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc);
   bool EndEntry(uint64_t rawSize, uint32_t crc);
   // Writes the central directory.  The writer cannot be used afterwards.
   bool Close();
   const std::string& Error() const { return error_; }
+  // The entries written so far.
+  std::vector<WrittenEntry> TakeWritten() { return std::move(written_); }
 
   // The DOS date and time of `mtime` in local time, clamped to 1980..2107.
   static uint32_t DosTime(int64_t mtime);
@@ -53,6 +79,7 @@ class ZipWriter {
   void* zip_ = nullptr;
   bool inEntry_ = false;
   uint64_t entries_ = 0;
+  std::vector<WrittenEntry> written_;
   std::string error_;
 };
 
