@@ -128,7 +128,7 @@ class Pipeline {
   static size_t AppendDeflated(class Compressor& compressor, const uint8_t* data, size_t n, bool final,
                                ByteBuffer& out, size_t at, ByteBuffer& scratch);
   static size_t AppendStoredBlocks(const uint8_t* data, size_t n, bool final, ByteBuffer& out, size_t at);
-  static void CopyRaw(const uint8_t* data, size_t n, PieceResult& result);
+  static void HandOverRaw(ByteBuffer& raw, size_t n, PieceResult& result);
 
   // Pieces this large reuse pooled buffers; smaller ones allocate their own,
   // so a small file never holds a chunk-sized buffer.

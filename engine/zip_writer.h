@@ -1,6 +1,6 @@
-// The ZIP container, written through zlib's minizip in raw mode: the entries'
-// bytes come already compressed from the pipeline, and minizip lays out the
-// local headers, the central directory and the Zip64 records.
+// The ZIP container: local headers, the entries' bytes as the pipeline made
+// them, the central directory and the Zip64 records, written field by field
+// into an ArchiveSink.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ struct WrittenEntry {
 class ZipWriter {
  public:
   explicit ZipWriter(ArchiveSink& sink) : sink_(sink) {}
-  ~ZipWriter();
+  // Starts the archive at the start of the sink.
   bool Open();
   bool BeginEntry(const EntryHeader& header);
   bool WriteData(const uint8_t* data, size_t size);
@@ -59,7 +59,8 @@ class ZipWriter {
   // CRC-32 `crc`.
   bool WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc);
   bool EndEntry(uint64_t rawSize, uint32_t crc);
-  // Writes the central directory.  The writer cannot be used afterwards.
+  // Writes the central directory and the end records.  The writer cannot be
+  // used afterwards.
   bool Close();
   const std::string& Error() const { return error_; }
   // The entries written so far.
@@ -69,16 +70,23 @@ class ZipWriter {
   static uint32_t DosTime(int64_t mtime);
 
  private:
-  bool Fail(const char* what, int code);
-  bool WriteZip64End(uint64_t directoryStart);
+  // The entry being written.
+  struct OpenEntry {
+    EntryHeader header;
+    uint64_t offset = 0;         // of its local header
+    uint64_t zip64Extra = 0;     // of the local Zip64 block, 0: none
+    uint64_t compressedSize = 0;
+  };
 
-  // From this many entries on, the count needs the Zip64 end records.
-  static constexpr uint64_t kMaxPlainEntries = 0xFFFF;
+  bool Fail(const std::string& what);
+  bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, const char* what);
+  void AddCentralRecord(uint64_t rawSize, uint32_t crc);
 
   ArchiveSink& sink_;
-  void* zip_ = nullptr;
   bool inEntry_ = false;
+  OpenEntry entry_;
   uint64_t entries_ = 0;
+  std::vector<uint8_t> central_;  // the central directory, written by Close
   std::vector<WrittenEntry> written_;
   std::string error_;
 };
