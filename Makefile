@@ -1,10 +1,11 @@
-# The two commands of the README, plus the benchmark.
+# The two commands of the README, plus the benchmark and the Debian package.
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test.
+# `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
 JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test bench screenshot clean
+.PHONY: deps build build-test run test bench screenshot package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,5 +30,8 @@ bench: build
 screenshot: build
 	@bash scripts/screenshot.sh docs/main-window.png
 
+package: deps
+	@JOBS=$(JOBS) bash scripts/package.sh
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-package

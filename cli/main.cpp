@@ -11,6 +11,7 @@
 #include "core/folder_list.h"
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
+#include "fs/program_folders.h"
 #include "fs/yield.h"
 
 namespace {
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
       if (!value(dir)) return Usage("--subfolders-of needs a folder");
       for (std::string& item : core::SubfolderItems(AsListedFolder(dir))) folders.push_back(std::move(item));
     } else if (arg == "--samples") {
-      for (std::string& item : core::SampleFolders(fs::ApplicationFolder())) folders.push_back(std::move(item));
+      for (std::string& item : core::SampleFolders(fs::DataFolder(fs::ApplicationFolder()))) folders.push_back(std::move(item));
     } else if (arg == "--") {
       for (++i; i < argc; ++i) {
         std::string item = AsListedFolder(argv[i]);

@@ -7,6 +7,7 @@
 #include "engine/zip32.h"
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
+#include "fs/program_folders.h"
 #include "fs/yield.h"
 #include "library.h"
 
@@ -60,7 +61,7 @@ Fn FindCall(EngineLink& link, const char* name, std::string& error) {
 
 std::string EngineLibraryPath() {
   if (!LibraryPathOverride().empty()) return LibraryPathOverride();
-  return fs::EnsureFinalSeparator(fs::ApplicationFolder()) + kEngineFileName;
+  return fs::EnsureFinalSeparator(fs::EngineFolder(fs::ApplicationFolder(), kEngineFileName)) + kEngineFileName;
 }
 
 void SetEngineLibraryPath(const std::string& path) { LibraryPathOverride() = path; }

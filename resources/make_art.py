@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Orlanvey's own pictures: the start-up notice, the program icon, the
+"""Draws Orlanvey's own pictures: the start-up notice, the program icon (beside
+the program, and in the desktop's icon theme sizes plus a scalable SVG), the
 hand pointer (a Windows .CUR file) and the sample folders' picture.
 
 The files it writes are committed; run it again only to change the artwork.
@@ -52,6 +53,50 @@ def mark(x, y, size):
 def icon(x, y, size=64):
     m = mark(x, y, size)
     return m if m else (0, 0, 0, 0)
+
+
+# Sizes the desktop's icon theme (hicolor) gets as pictures; the SVG covers the rest.
+THEME_SIZES = (48, 64, 128, 256)
+
+
+def icon_svg(path, size=64):
+    """The icon's mark as an SVG: the same folder, tab and zipper as icon()."""
+    def rect(x0, y0, x1, y1, fill):
+        return '<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>' % (
+            x0 * size, y0 * size, (x1 - x0) * size, (y1 - y0) * size, fill)
+    tooth = size // 16
+    band_top, band_bottom = 0.30 * size, 0.86 * size
+    teeth = []
+    y = (int(band_top) // tooth) * tooth
+    while y < band_bottom:
+        if (y // tooth) % 2 == 0:
+            top, bottom = max(y, band_top), min(y + tooth, band_bottom)
+            teeth.append('<rect x="%g" y="%g" width="%g" height="%g" fill="#464650"/>' % (
+                0.44 * size, top, 0.12 * size, bottom - top))
+        y += tooth
+    parts = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (size, size, size, size),
+        '<title>Orlanvey</title>',
+        '<defs><linearGradient id="shade" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="%d">' % size,
+        '<stop offset="0" stop-color="#ffc440"/><stop offset="1" stop-color="#e68c1e"/></linearGradient></defs>',
+        rect(0.12, 0.18, 0.45, 0.30, "url(#shade)"),
+        rect(0.12, 0.28, 0.88, 0.86, "url(#shade)"),
+        rect(0.44, 0.30, 0.56, 0.86, "#c8c8d2"),
+    ] + teeth + ['</svg>', '']
+    with open(path, "w") as f:
+        f.write("\n".join(parts))
+
+
+def theme_icons(root):
+    """The icon in the hicolor theme's folders, one picture per size."""
+    for size in THEME_SIZES:
+        folder = os.path.join(root, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        png(os.path.join(folder, "orlanvey.png"), size, size, lambda x, y, s=size: icon(x, y, s))
+    folder = os.path.join(root, "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    icon_svg(os.path.join(folder, "orlanvey.svg"))
 
 
 def splash(x, y, w=360, h=200):
@@ -129,6 +174,7 @@ if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "Splash"), exist_ok=True)
     png(os.path.join(HERE, "Splash", "orlanvey.png"), 360, 200, splash)
     png(os.path.join(HERE, "orlanvey.png"), 64, 64, icon)
+    theme_icons(os.path.join(HERE, "icons", "hicolor"))
     hand_cursor(os.path.join(HERE, "HAND-M.CUR"))
     samples = os.path.join(HERE, "..", "samples")
     png(os.path.join(samples, "1", "Pictures", "waves.png"), 96, 64, sample_picture)

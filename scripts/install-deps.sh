@@ -12,6 +12,8 @@ packages=(
   libgtest-dev python3 7zip libarchive-tools util-linux
   # the window: a metric-compatible stand-in for Arial, and a display for screenshots
   fonts-liberation xvfb xauth x11-apps x11-utils netpbm
+  # the Debian package and the desktop files, and their checkers
+  dpkg-dev file binutils desktop-file-utils appstream lintian
   # benchmarks: the reference compressor, timing, the chart, and corpus sources
   libdeflate-tools time python3-matplotlib oxygen-icon-theme
 )

@@ -3,11 +3,14 @@
 
 #include "form1.h"
 #include "fs/file_helpers.h"
+#include "fs/program_folders.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Orlanvey");
-  ui::Form1 form(fs::ApplicationFolder());
+  // The desktop matches the window to its desktop entry (icon, name, grouping) by this.
+  app.setDesktopFileName(ORLANVEY_APP_ID);
+  ui::Form1 form(fs::DataFolder(fs::ApplicationFolder()));
   form.Load();
   form.show();
   return app.exec();
