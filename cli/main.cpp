@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/archiving.h"
+#include "core/code_module.h"
 #include "core/folder_list.h"
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
@@ -29,6 +30,10 @@ const char* const kUsage =
     "  FOLDER                 add one folder (the same folder twice is listed once)\n"
     "  --subfolders-of DIR    add every subfolder of DIR, at every depth\n"
     "  --samples              add the three sample folders\n"
+    "  --no-verify            do not read each new archive back before it replaces\n"
+    "                         the older one\n"
+    "  --skip-unchanged       leave an archive that already holds exactly the\n"
+    "                         folder's entries (names, sizes, times, modes)\n"
     "  -h, --help             show this help\n"
     "  --version              show the version\n"
     "\n"
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
   std::string output;
   bool haveOutput = false;
   std::vector<std::string> folders;
+  uint32_t runFlags = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& into) {
@@ -157,6 +163,10 @@ int main(int argc, char** argv) {
       for (std::string& item : core::SubfolderItems(AsListedFolder(dir))) folders.push_back(std::move(item));
     } else if (arg == "--samples") {
       for (std::string& item : core::SampleFolders(fs::DataFolder(fs::ApplicationFolder()))) folders.push_back(std::move(item));
+    } else if (arg == "--no-verify") {
+      runFlags |= core::kEngineNoVerify;
+    } else if (arg == "--skip-unchanged") {
+      runFlags |= core::kEngineSkipUnchanged;
     } else if (arg == "--") {
       for (++i; i < argc; ++i) {
         std::string item = AsListedFolder(argv[i]);
@@ -176,6 +186,7 @@ int main(int argc, char** argv) {
   if (!haveOutput) return Usage("no output folder (-o OUTPUT)");
   if (folders.empty()) return Usage("no folders to archive");
 
+  core::SetEngineRunFlags(runFlags);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   TerminalServices services(folders, output);

@@ -47,6 +47,14 @@ EngineLink& Link() {
   return link;
 }
 
+static_assert(kEngineNoVerify == ZP_RUN_NO_VERIFY && kEngineSkipUnchanged == ZP_RUN_SKIP_UNCHANGED,
+              "the binding's run flags are the engine's");
+
+uint32_t& RunFlags() {
+  static uint32_t flags = 0;
+  return flags;
+}
+
 std::string& LibraryPathOverride() {
   static std::string path;
   return path;
@@ -67,6 +75,8 @@ std::string EngineLibraryPath() {
 void SetEngineLibraryPath(const std::string& path) { LibraryPathOverride() = path; }
 
 std::string EngineMessageText() { return MessageText(); }
+
+void SetEngineRunFlags(uint32_t flags) { RunFlags() = flags; }
 
 std::string RootDirectoryForEngine(const std::string& root, bool foldCase) {
   std::string out = root;
@@ -127,7 +137,10 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   auto init = FindCall<int32_t(ZP_CALL*)(const ZpCallbacks*)>(link, "ZpInit", error);
   auto setOptions = init ? FindCall<int32_t(ZP_CALL*)(ZpOptions*)>(link, "ZpSetOptions", error) : nullptr;
   auto archive = setOptions ? FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**)>(link, "ZpArchive", error) : nullptr;
-  if (archive == nullptr) {
+  // Run flags need the extended call; without them the plain one is used.
+  using ArchiveEx = int32_t(ZP_CALL*)(int32_t, char*, char**, ZpRunRecord*);
+  auto archiveEx = archive && RunFlags() != 0 ? FindCall<ArchiveEx>(link, "ZpArchiveEx", error) : nullptr;
+  if (archive == nullptr || (RunFlags() != 0 && archiveEx == nullptr)) {
     MessageText() = "The zip engine " + link.path + " cannot be used: " + error + "\n";
     return kEngineUnavailable;
   }
@@ -140,7 +153,12 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   table.reserve(names.size() + 1);
   for (std::string& name : names) table.push_back(name.data());
   table.push_back(nullptr);
-  int32_t result = archive(count, nameBuffer.data(), table.data());
+  ZpRunRecord run{};
+  run.size = sizeof run;
+  run.version = ZP_RUN_RECORD_VERSION;
+  run.flags = RunFlags();
+  int32_t result = archiveEx != nullptr ? archiveEx(count, nameBuffer.data(), table.data(), &run)
+                                        : archive(count, nameBuffer.data(), table.data());
   archiveName = std::string(nameBuffer.data());
   return result;
 }

@@ -40,6 +40,13 @@ struct EngineOptions {
 int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::string>& names,
                       const EngineOptions& options);
 
+// Requests for every later engine run that the option words do not carry:
+// the engine's run flags (kEngineNoVerify, kEngineSkipUnchanged), 0 for its
+// defaults.  Kept for the process.
+constexpr uint32_t kEngineNoVerify = 1u << 0;
+constexpr uint32_t kEngineSkipUnchanged = 1u << 1;
+void SetEngineRunFlags(uint32_t flags);
+
 // The engine message text of the latest run (one text for the process).
 std::string EngineMessageText();
 
