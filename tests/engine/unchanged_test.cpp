@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine_test_util.h"
+#include "plan.h"
+#include "unchanged.h"
 #include "zip32.h"
 
 namespace {
@@ -117,6 +120,63 @@ TEST_F(SkipUnchanged, AnyDifferenceGivesAFullRun) {
     }
     // The run just made is what an unchanged folder gets compared with next.
     EXPECT_TRUE(SkipRun(zip_, folder_).unchanged) << c.label;
+  }
+}
+
+// The bytes of a central directory that carry what skip-unchanged compares:
+// record signatures, raw sizes, name and extra lengths, the host system,
+// modes, names and the extended timestamps.
+std::set<size_t> ComparedBytes(const std::string& zip, size_t at) {
+  auto u8 = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(zip[i])); };
+  auto le16 = [&](size_t i) { return u8(i) | u8(i + 1) << 8; };
+  std::set<size_t> compared;
+  auto add = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i) compared.insert(i);
+  };
+  while (le16(at) == 0x4b50 && le16(at + 2) == 0x0201) {
+    size_t name = le16(at + 28), extra = le16(at + 30), comment = le16(at + 32);
+    add(at, 4);                // signature
+    add(at + 5, 1);            // host system
+    add(at + 24, 8);           // raw size, name and extra lengths
+    add(at + 38, 4);           // external attributes
+    add(at + 46, name);
+    for (size_t e = at + 46 + name; e + 4 <= at + 46 + name + extra; e += 4 + le16(e + 2))
+      if (le16(e) == 0x5455) add(e, 4 + le16(e + 2));
+    at += 46 + name + extra + comment;
+  }
+  return compared;
+}
+
+TEST_F(SkipUnchanged, AHostileDirectoryNeverPassesForTheFolder) {
+  // Every byte of the central directory and the end record changed in turn,
+  // and the archive cut short at every length there: the reader stays within
+  // the file (the sanitizers watch), and a changed name, size, time or mode
+  // never passes for the folder's entries.
+  auto request = engine_test::Request(zip_, {folder_ + "/*.*"});
+  request.recurse = true;
+  zp::Reporter quiet([](const std::string&) { return true; });
+  zp::Plan plan;
+  ASSERT_TRUE(zp::BuildPlan(request, {}, quiet, plan));
+  const std::string good = ReadFile(zip_);
+  std::string difference;
+  ASSERT_TRUE(zp::ArchiveHoldsExactly(zip_, good.size(), plan, difference)) << difference;
+  // The end record (no comment) gives where the directory starts.
+  size_t end = good.size() - 22;
+  size_t directory = 0;
+  for (int i = 3; i >= 0; --i) directory = directory << 8 | static_cast<uint8_t>(good[end + 16 + i]);
+  const std::set<size_t> compared = ComparedBytes(good, directory);
+  ASSERT_GT(compared.size(), 100u);
+  std::string damaged = dir_.str() + "/damaged.zip";
+  for (size_t at = directory; at < good.size(); ++at) {
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
+    dir_.Write("damaged.zip", bytes);
+    bool same = zp::ArchiveHoldsExactly(damaged, bytes.size(), plan, difference);
+    if (compared.count(at) != 0) {
+      EXPECT_FALSE(same) << "byte " << at - directory << " of the directory changed";
+    }
+    dir_.Write("damaged.zip", good.substr(0, at));
+    EXPECT_FALSE(zp::ArchiveHoldsExactly(damaged, at, plan, difference)) << "cut at " << at;
   }
 }
 
