@@ -9,8 +9,8 @@ bench/results/, with a bar chart beside it.
 
 Besides the other archivers:
   cp+sync              the floor for media: the folders copied with `cp -r`,
-                       then each copy flushed to disk with `sync FILE...`
-                       (Orlanvey flushes its archives too; the others do not)
+                       then `sync` (Orlanvey flushes its archives to disk
+                       before the rename; the other archivers do not)
   orlanvey, no verify  without reading each archive back before the rename
   orlanvey, repeat     the same run again over the archives just made: once
                        with --skip-unchanged, once without"""
@@ -51,7 +51,7 @@ def commands(tool, names, out):
     if tool == "orlanvey, 1 core":
         return "taskset -c 0 %s -o %s %s > /dev/null 2>&1" % (CLI, out, paths)
     if tool == "cp+sync":
-        return "cp -r %s %s && find %s -exec sync {} +" % (paths, out, out)
+        return "cp -r %s %s && sync" % (paths, out)
     parts = []
     for n in names:
         target = os.path.join(out, n + ".zip")

@@ -161,10 +161,14 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
 }
 
 bool OutputFile::Write(const void* data, size_t size, std::string& error) {
+  // At most 1 MiB a call: Linux spends several times the system time per
+  // byte on larger writes (1 GiB from a 4 MiB buffer: 4 MiB writes 1.1 to
+  // 4.4 s, 1 MiB writes 0.25 s).
+  constexpr size_t kMaxWrite = 1u << 20;
   StartWriteback(size);
   const char* in = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = write(static_cast<int>(handle_), in, size);
+    ssize_t n = write(static_cast<int>(handle_), in, size < kMaxWrite ? size : kMaxWrite);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = Reason(errno);
