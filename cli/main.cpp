@@ -23,7 +23,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
 
 const char* const kUsage =
-    "Usage: orlanvey-cli -o OUTPUT [--subfolders-of DIR]... [--samples] [FOLDER]...\n"
+    "Usage: orlanvey-cli -o OUTPUT [--no-verify] [--skip-unchanged] [--subfolders-of DIR]... [--samples]\n"
+    "                    [FOLDER]...\n"
     "Writes one ZIP archive per listed folder into OUTPUT, named after the folder.\n"
     "\n"
     "  -o, --output OUTPUT    the folder the archives are written to\n"

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -39,6 +41,22 @@ TEST_F(CliRun, WritesOneArchivePerFolderAndNamesEachOnStandardOutput) {
   EXPECT_EQ(r.err, "Done.\n");
   ExpectAllReadersAccept(out_ + "/Photos.zip");
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/Notes.zip")).count("Notes/n.txt"), 1u);
+}
+
+TEST_F(CliRun, SkipUnchangedLeavesTheArchiveAndNoVerifyStillMakesOne) {
+  ASSERT_EQ(Cli({"--no-verify", "-o", out_, dir_.str() + "/src/Photos"}).exitCode, 0);
+  ExpectAllReadersAccept(out_ + "/Photos.zip");
+  // A file of the same size and time but other bytes: only a run that reads
+  // it would change the archive.
+  auto path = dir_.path() / "src/Photos/a.txt";
+  auto time = std::filesystem::last_write_time(path);
+  dir_.Write("src/Photos/a.txt", "A");
+  std::filesystem::last_write_time(path, time);
+  auto r = Cli({"--skip-unchanged", "-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("a"));
+  ASSERT_EQ(Cli({"-o", out_, dir_.str() + "/src/Photos"}).exitCode, 0);
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("A"));
 }
 
 TEST_F(CliRun, SubfoldersAndSamplesKeepTheArgumentOrder) {
