@@ -199,25 +199,20 @@ bool EntriesFitApart(const CentralDirectory& directory, std::string& error) {
 
 bool CheckLocalHeader(const uint8_t* p, size_t available, const CentralEntry& entry, uint64_t& headerLength,
                       std::string& error) {
-  const std::string where = "the local header of " + entry.name;
-  if (available < kLocalHeaderLength || Get32(p + local::kSignature) != kLocalHeaderSignature) {
-    error = where + " is missing";
+  auto fail = [&](const char* what) {
+    error = "the local header of " + entry.name + " " + what;
     return false;
-  }
+  };
+  if (available < kLocalHeaderLength || Get32(p + local::kSignature) != kLocalHeaderSignature) return fail("is missing");
   size_t nameLength = Get16(p + local::kNameLength);
   size_t extraLength = Get16(p + local::kExtraLength);
   headerLength = kLocalHeaderLength + nameLength + extraLength;
-  if (headerLength > available) {
-    error = where + " is cut short";
-    return false;
-  }
-  std::string name(reinterpret_cast<const char*>(p + kLocalHeaderLength), nameLength);
+  if (headerLength > available) return fail("is cut short");
   uint32_t dosTime = (static_cast<uint32_t>(Get16(p + local::kDosTime + 2)) << 16) | Get16(p + local::kDosTime);
-  if (name != entry.name || Get16(p + local::kMethod) != entry.method || Get16(p + local::kFlags) != entry.flags ||
-      dosTime != entry.dosTime) {
-    error = where + " does not match its central directory record";
-    return false;
-  }
+  const char* name = reinterpret_cast<const char*>(p + kLocalHeaderLength);
+  if (entry.name.compare(0, std::string::npos, name, nameLength) != 0 || Get16(p + local::kMethod) != entry.method ||
+      Get16(p + local::kFlags) != entry.flags || dosTime != entry.dosTime)
+    return fail("does not match its central directory record");
   // With a data descriptor the CRC and sizes follow the data instead.
   if (entry.flags & kFlagDataDescriptor) return true;
   uint64_t compressed = Get32(p + local::kCompressedSize);
@@ -225,15 +220,10 @@ bool CheckLocalHeader(const uint8_t* p, size_t available, const CentralEntry& en
   if (raw == kSaturated32 || compressed == kSaturated32) {
     // A local Zip64 block holds both sizes, raw size first.
     Zip64Fields zip64(p + kLocalHeaderLength + nameLength, extraLength);
-    if (!zip64.Take(raw) || !zip64.Take(compressed)) {
-      error = where + " lacks its Zip64 sizes";
-      return false;
-    }
+    if (!zip64.Take(raw) || !zip64.Take(compressed)) return fail("lacks its Zip64 sizes");
   }
-  if (Get32(p + local::kCrc) != entry.crc || compressed != entry.compressedSize || raw != entry.rawSize) {
-    error = where + " gives another CRC or size than its central directory record";
-    return false;
-  }
+  if (Get32(p + local::kCrc) != entry.crc || compressed != entry.compressedSize || raw != entry.rawSize)
+    return fail("gives another CRC or size than its central directory record");
   return true;
 }
 
