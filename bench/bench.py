@@ -15,6 +15,8 @@ Besides the other archivers:
   orlanvey, repeat     the same run again over the archives just made: once
                        with --skip-unchanged, once without"""
 import datetime
+import json
+import math
 import os
 import shutil
 import statistics
@@ -114,6 +116,11 @@ def main():
                 wall, cpu, rss = timed(commands(tool, names, out))
                 size = archive_bytes_checked(out, tool)
                 figures[(tool, group)].append((wall, cpu, rss, size))
+                # Every figure is kept as it is taken, so that a long run that
+                # breaks off still leaves what it measured.
+                with open(os.path.join(WORK, "figures.jsonl"), "a") as log:
+                    log.write(json.dumps({"run": run + 1, "tool": tool, "group": group, "wall": wall, "cpu": cpu,
+                                          "rss": rss, "bytes": size, "load": os.getloadavg()[0]}) + "\n")
                 print("run %d %-34s %-12s %7.2f s wall %7.2f s CPU %6.0f MiB %12d bytes  (load %.1f)"
                       % (run + 1, tool, group, wall, cpu, rss / 1024, size, os.getloadavg()[0]),
                       file=sys.stderr, flush=True)
@@ -160,22 +167,22 @@ def main():
                         r["rss"], r["bytes"]))
     lines.append("| libdeflate-gzip -6 on one tar (reference) | | | | | %.2f | | |" % gz_cpu)
     one_core = by["orlanvey, 1 core"]
-    speedup = (one_core["wall4"] + one_core["wallbig"]) / (ours["wall4"] + ours["wallbig"])
+    speedup = ratio(one_core["wall4"] + one_core["wallbig"], ours["wall4"] + ours["wallbig"])
     checks = [
-        ("wall time vs 7-Zip (four folders)", ours["wall4"] / by["7-Zip"]["wall4"], "<= 0.15"),
-        ("wall time vs bsdtar (four folders)", ours["wall4"] / by["bsdtar"]["wall4"], "<= 0.30"),
-        ("wall time vs Python zipfile (four folders)", ours["wall4"] / by["Python zipfile"]["wall4"], "<= 0.30"),
-        ("archive bytes vs 7-Zip", ours["bytes"] / by["7-Zip"]["bytes"], "<= 1.00"),
+        ("wall time vs 7-Zip (four folders)", ratio(ours["wall4"], by["7-Zip"]["wall4"]), "<= 0.15"),
+        ("wall time vs bsdtar (four folders)", ratio(ours["wall4"], by["bsdtar"]["wall4"]), "<= 0.30"),
+        ("wall time vs Python zipfile (four folders)", ratio(ours["wall4"], by["Python zipfile"]["wall4"]), "<= 0.30"),
+        ("archive bytes vs 7-Zip", ratio(ours["bytes"], by["7-Zip"]["bytes"]), "<= 1.00"),
         ("CPU time vs libdeflate-gzip -6 (four folders and big file)",
-         (median("orlanvey", "four folders", 1) + median("orlanvey", "big file", 1)) / gz_cpu, "<= 1.30"),
+         ratio(median("orlanvey", "four folders", 1) + median("orlanvey", "big file", 1), gz_cpu), "<= 1.30"),
         ("speed-up from one core to all", speedup, ">= 1.80"),
         ("peak memory (MiB)", ours["rss"], "<= 160"),
-        ("CPU added by verification (whole corpus)", ours["cpu"] / unverified["cpu"] - 1, "<= 0.10"),
-        ("wall time added by verification (whole corpus)", ours["wallall"] / unverified["wallall"] - 1, "<= 0.10"),
+        ("CPU added by verification (whole corpus)", ratio(ours["cpu"], unverified["cpu"]) - 1, "<= 0.10"),
+        ("wall time added by verification (whole corpus)", ratio(ours["wallall"], unverified["wallall"]) - 1, "<= 0.10"),
         ("repeat with --skip-unchanged vs first run (wall, whole corpus)",
-         by["orlanvey, repeat --skip-unchanged"]["wallall"] / ours["wallall"], "<= 0.05"),
-        ("stored path vs cp+sync: video", ours["wall"]["video"] / floor["wall"]["video"], "<= 1.30"),
-        ("stored path vs cp+sync: photos", ours["wall"]["photos"] / floor["wall"]["photos"], "<= 1.30"),
+         ratio(by["orlanvey, repeat --skip-unchanged"]["wallall"], ours["wallall"]), "<= 0.05"),
+        ("stored path vs cp+sync: video", ratio(ours["wall"]["video"], floor["wall"]["video"]), "<= 1.30"),
+        ("stored path vs cp+sync: photos", ratio(ours["wall"]["photos"], floor["wall"]["photos"]), "<= 1.30"),
     ]
     lines += ["", "| target | measured | wanted | met |", "| --- | ---: | ---: | --- |"]
     for name, value, wanted in checks:
@@ -189,6 +196,10 @@ def main():
     with open(os.path.join(RESULTS, "bench-%s.md" % stamp), "w") as f:
         f.write(table)
     chart(rows, os.path.join(RESULTS, "bench-%s.png" % stamp), cpus)
+
+
+def ratio(a, b):
+    return a / b if b else math.nan
 
 
 def folder_bytes(path):
