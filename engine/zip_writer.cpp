@@ -16,9 +16,6 @@
 //     mode in its attributes for DOS attributes; the host is kept here.
 #include "zip_writer.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "os.h"
 #include "zip_records.h"
 
