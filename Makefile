@@ -1,11 +1,15 @@
-# The two commands of the README, plus the benchmark and the Debian package.
+# The two commands of the README, plus the benchmark, the Debian package and the fuzzer.
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
-# `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test.
+# `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test
+#             (a minute of fuzzing the reader of older archives among them).
 # `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
+# `make fuzz` fuzzes the reader of older archives for FUZZ_SECONDS (default 600), keeping what it
+#             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test bench screenshot package clean
+.PHONY: deps build build-test run test bench fuzz screenshot package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,11 +31,17 @@ test: build-test
 bench: build
 	@bash bench/run.sh
 
+fuzz: deps
+	@test -f build-fuzz/CMakeCache.txt || cmake -S tests/fuzz/libfuzzer -B build-fuzz $(CMAKE_GEN) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	@cmake --build build-fuzz -j $(JOBS)
+	@bash tests/fuzz/run_fuzz.sh build-fuzz/old_archive_fuzz $(FUZZ_SECONDS) build-fuzz/work
+
 screenshot: build
-	@bash scripts/screenshot.sh docs/main-window.png
+	@bash scripts/screenshot.sh docs
 
 package: deps
 	@JOBS=$(JOBS) bash scripts/package.sh
 
 clean:
-	rm -rf build build-test build-package
+	rm -rf build build-test build-package build-fuzz

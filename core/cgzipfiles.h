@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
+
+#include "code_module.h"
 
 namespace core {
 
 class CGZipFiles {
  public:
-  // The placeholder entry that every new set starts with, passed to the
-  // engine ahead of the added names.
+  // The placeholder entry that every new set starts with.  It counts as an
+  // entry for look-ups (adding its name is refused) but is never handed to
+  // the engine: it names no file of the user's.
   static constexpr const char* kPlaceholder = "querty";
 
   CGZipFiles();
@@ -37,25 +39,35 @@ class CGZipFiles {
   bool IgnorePath() const { return ignorePath_ == 1; }
   void SetIgnorePath(bool bIgnore) { ignorePath_ = bIgnore ? 1 : 0; }
 
-  // Appends a name, refusing one already present in any letter case
-  // ("File is already in Zip List").  Yields once.
+  // Appends a name, refusing one already present ("File is already in Zip
+  // List"); names compare as the file system compares them: without letter
+  // case on Windows, with it on Linux, where X/A and X/a are two folders.
+  // Yields once.
   void AddFile(const std::string& sFileName);
   // Removes a name ("File is not in Zip List" when absent).
   void RemoveFile(const std::string& sFileName);
-  // Runs the engine with every entry, placeholder first; returns its result.
-  // Any failure on the way is "CGZipFiles component failure".
-  int32_t MakeZipFile();
-  // The engine's messages of the latest run in the process.
+  // Runs the engine with every added name, in order; returns its result.
+  // `run` carries requests to the engine and brings its figures back.  Any
+  // failure on the way is "CGZipFiles component failure".
+  int32_t MakeZipFile(EngineRun* run = nullptr);
+  // The engine's messages of the latest run on this thread.
   std::string GetLastMessage() const;
 
   // The entry texts in order, placeholder included.
   std::vector<std::string> Names() const;
+  // The names the engine receives: the entries less the placeholder.
+  std::vector<std::string> EngineNames() const;
 
  private:
+  struct Entry {
+    std::string key;
+    std::string text;
+    bool placeholder = false;
+  };
   int Find(const std::string& name) const;
   bool Contains(const std::string& name) const;
 
-  std::vector<std::pair<std::string, std::string>> entries_;  // key, text
+  std::vector<Entry> entries_;
   std::unordered_set<std::string> keys_;  // a folder with thousands of subfolders adds in linear time
   int16_t recurse_ = 0;
   std::string zipFileName_;

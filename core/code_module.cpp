@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "engine/zip32.h"
@@ -14,45 +15,37 @@
 namespace core {
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kEngineFileName = "zip32.dll";
-constexpr bool kFoldRootCase = true;
-#else
-constexpr const char* kEngineFileName = "libzip32.so";
-constexpr bool kFoldRootCase = false;
-#endif
+static_assert(uint32_t{kEngineNoVerify} == uint32_t{ZP_RUN_NO_VERIFY} &&
+                  uint32_t{kEngineSkipUnchanged} == uint32_t{ZP_RUN_SKIP_UNCHANGED},
+              "the binding's flags are the engine's");
 
-std::string& MessageText() {
-  static std::string text;
-  return text;
+constexpr const char* kEngineBaseName = "zip32";
+// The sink takes at most this many bytes of one message.
+constexpr int32_t kLastMessagePosition = 4096;
+// The lines the engine writes for each entry it adds or updates.
+constexpr const char* kEntryLinePrefixes[] = {"adding: ", "updating: "};
+
+// What the run on this thread has collected so far.  Each thread has its
+// own, so two runs at once never mix their messages or figures.
+struct ThreadRun {
+  std::string messageText;
+  EngineRun* run = nullptr;
+};
+
+ThreadRun& CurrentRun() {
+  thread_local ThreadRun current;
+  return current;
 }
 
 struct EngineLink {
   std::string path;
   SharedLibrary library;
   std::string loadError;
-  bool tried = false;
 };
 
-// One link per library path: a library, once loaded, stays for the process.
-EngineLink& Link() {
-  static std::map<std::string, EngineLink> links;
-  std::string path = EngineLibraryPath();
-  EngineLink& link = links[path];
-  if (!link.tried) {
-    link.tried = true;
-    link.path = path;
-    link.library.Load(path, link.loadError);
-  }
-  return link;
-}
-
-static_assert(kEngineNoVerify == ZP_RUN_NO_VERIFY && kEngineSkipUnchanged == ZP_RUN_SKIP_UNCHANGED,
-              "the binding's run flags are the engine's");
-
-uint32_t& RunFlags() {
-  static uint32_t flags = 0;
-  return flags;
+std::mutex& LinkMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 std::string& LibraryPathOverride() {
@@ -60,53 +53,36 @@ std::string& LibraryPathOverride() {
   return path;
 }
 
+// One link per library path: a library, once loaded, stays for the process,
+// so a link handed out stays valid.
+const EngineLink& Link(const std::string& path) {
+  static std::map<std::string, std::unique_ptr<EngineLink>> links;
+  std::lock_guard<std::mutex> lock(LinkMutex());
+  std::unique_ptr<EngineLink>& link = links[path];
+  if (!link) {
+    link = std::make_unique<EngineLink>();
+    link->path = path;
+    link->library.Load(path, link->loadError);
+  }
+  return *link;
+}
+
 template <class Fn>
-Fn FindCall(EngineLink& link, const char* name, std::string& error) {
+Fn FindCall(const EngineLink& link, const char* name, std::string& error) {
   return reinterpret_cast<Fn>(link.library.Find(name, error));
 }
 
-}  // namespace
-
-std::string EngineLibraryPath() {
-  if (!LibraryPathOverride().empty()) return LibraryPathOverride();
-  return fs::EnsureFinalSeparator(fs::EngineFolder(fs::ApplicationFolder(), kEngineFileName)) + kEngineFileName;
+void ZP_CALL OnProgress(void* context, uint64_t bytesDone, uint64_t bytesTotal) {
+  auto* run = static_cast<EngineRun*>(context);
+  if (run->onProgress) run->onProgress(bytesDone, bytesTotal);
 }
 
-void SetEngineLibraryPath(const std::string& path) { LibraryPathOverride() = path; }
-
-std::string EngineMessageText() { return MessageText(); }
-
-void SetEngineRunFlags(uint32_t flags) { RunFlags() = flags; }
-
-std::string RootDirectoryForEngine(const std::string& root, bool foldCase) {
-  std::string out = root;
-  if (foldCase)
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+void ZP_CALL OnLeftOut(void* context, const char* path, const char* reason) {
+  auto* run = static_cast<EngineRun*>(context);
+  run->leftOut.push_back(LeftOutFile{path != nullptr ? path : "", reason != nullptr ? reason : ""});
 }
 
-int32_t EnginePrint(const char* buffer, int32_t length) {
-  // At most 4097 bytes: up to the first NUL, the given length, or position 4096.
-  std::string text;
-  for (int32_t i = 0; buffer != nullptr && i < length && i <= 4096; ++i) {
-    if (buffer[i] == '\0') break;
-    text += buffer[i];
-  }
-  fs::YieldToEvents();
-  MessageText() += text;
-  // A window being closed asks the engine to stop.
-  return fs::YieldToEvents() ? 0 : 1;
-}
-
-int32_t EnginePassword(char*, int32_t, const char*, const char*) { return 1; }
-
-char* EngineComment(char* comment) { return comment; }
-
-int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::string>& names,
-                      const EngineOptions& o) {
-  MessageText().clear();
-  ZpCallbacks callbacks{&EnginePrint, &EnginePassword, &EngineComment, nullptr};
-  std::string root = RootDirectoryForEngine(o.rootDirectory, kFoldRootCase);
+ZpOptions OptionsRecord(const EngineOptions& o, const std::string& root) {
   ZpOptions options{};
   options.encrypt = o.encrypt;
   options.systemAndHidden = o.systemAndHidden;
@@ -126,10 +102,105 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   options.level = 0;
   options.date = nullptr;
   options.rootDirectory = root.c_str();
+  return options;
+}
 
-  EngineLink& link = Link();
+void TakeFigures(const ZpRunRecord& record, EngineRun& run) {
+  run.figuresKnown = true;
+  run.unchanged = record.unchanged != 0;
+  run.files = record.files;
+  run.folders = record.folders;
+  run.bytesRead = record.bytesRead;
+  run.bytesWritten = record.bytesWritten;
+  run.leftOutCount = record.leftOutCount;
+}
+
+// Ends the thread's run whatever way ZipWithEngine leaves.
+class RunScope {
+ public:
+  explicit RunScope(EngineRun* run) {
+    CurrentRun().messageText.clear();
+    CurrentRun().run = run;
+  }
+  ~RunScope() { CurrentRun().run = nullptr; }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+};
+
+}  // namespace
+
+std::string EngineLibraryPath() {
+  {
+    std::lock_guard<std::mutex> lock(LinkMutex());
+    if (!LibraryPathOverride().empty()) return LibraryPathOverride();
+  }
+  const std::string fileName = SharedLibraryFileName(kEngineBaseName);
+  return fs::EnsureFinalSeparator(fs::EngineFolder(fs::ApplicationFolder(), fileName)) + fileName;
+}
+
+void SetEngineLibraryPath(const std::string& path) {
+  std::lock_guard<std::mutex> lock(LinkMutex());
+  LibraryPathOverride() = path;
+}
+
+std::string EngineMessageText() { return CurrentRun().messageText; }
+
+bool IsEntryLine(const std::string& line) {
+  for (const char* prefix : kEntryLinePrefixes)
+    if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::string WarningLines(const std::string& engineText) {
+  std::string kept;
+  size_t start = 0;
+  while (start < engineText.size()) {
+    size_t end = engineText.find('\n', start);
+    size_t next = end == std::string::npos ? engineText.size() : end + 1;
+    std::string line = engineText.substr(start, next - start);
+    if (!IsEntryLine(line)) kept += line;
+    start = next;
+  }
+  return kept;
+}
+
+std::string RootDirectoryForEngine(const std::string& root, bool foldCase) {
+  std::string out = root;
+  if (foldCase)
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int32_t EnginePrint(const char* buffer, int32_t length) {
+  // At most 4097 bytes: up to the first NUL, the given length, or position 4096.
+  std::string text;
+  for (int32_t i = 0; buffer != nullptr && i < length && i <= kLastMessagePosition; ++i) {
+    if (buffer[i] == '\0') break;
+    text += buffer[i];
+  }
+  fs::YieldToEvents();
+  ThreadRun& current = CurrentRun();
+  current.messageText += text;
+  if (!text.empty() && current.run != nullptr && current.run->onMessage) current.run->onMessage(text);
+  // A window being closed asks the engine to stop.
+  return fs::YieldToEvents() ? 0 : 1;
+}
+
+int32_t EnginePassword(char*, int32_t, const char*, const char*) { return 1; }
+
+char* EngineComment(char* comment) { return comment; }
+
+int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::string>& names,
+                      const EngineOptions& o, EngineRun* run) {
+  RunScope scope(run);
+  std::string& messageText = CurrentRun().messageText;
+  ZpCallbacks callbacks{&EnginePrint, &EnginePassword, &EngineComment, nullptr};
+  std::string root = RootDirectoryForEngine(o.rootDirectory, fs::NamesIgnoreCase());
+  ZpOptions options = OptionsRecord(o, root);
+
+  const EngineLink& link = Link(EngineLibraryPath());
   if (!link.library.Loaded()) {
-    MessageText() = "The zip engine could not be loaded from " + link.path + ": " + link.loadError + "\n";
+    messageText = "The zip engine could not be loaded from " + link.path + ": " + link.loadError + "\n";
     return kEngineUnavailable;
   }
   // Each call is looked up; the first one missing is named.
@@ -137,11 +208,18 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   auto init = FindCall<int32_t(ZP_CALL*)(const ZpCallbacks*)>(link, "ZpInit", error);
   auto setOptions = init ? FindCall<int32_t(ZP_CALL*)(ZpOptions*)>(link, "ZpSetOptions", error) : nullptr;
   auto archive = setOptions ? FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**)>(link, "ZpArchive", error) : nullptr;
-  // Run flags need the extended call; without them the plain one is used.
-  using ArchiveEx = int32_t(ZP_CALL*)(int32_t, char*, char**, ZpRunRecord*);
-  auto archiveEx = archive && RunFlags() != 0 ? FindCall<ArchiveEx>(link, "ZpArchiveEx", error) : nullptr;
-  if (archive == nullptr || (RunFlags() != 0 && archiveEx == nullptr)) {
-    MessageText() = "The zip engine " + link.path + " cannot be used: " + error + "\n";
+  if (archive == nullptr) {
+    messageText = "The zip engine " + link.path + " cannot be used: " + error + "\n";
+    return kEngineUnavailable;
+  }
+  std::string noExtension;
+  auto archiveEx = run != nullptr
+                       ? FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**, ZpRunRecord*)>(link, "ZpArchiveEx", noExtension)
+                       : nullptr;
+  if (run != nullptr && archiveEx == nullptr && run->flags != 0) {
+    // An engine that cannot honour a request is not run as if it had been
+    // asked nothing.
+    messageText = "The zip engine " + link.path + " cannot verify or skip unchanged archives: " + noExtension + "\n";
     return kEngineUnavailable;
   }
   init(&callbacks);
@@ -153,12 +231,20 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   table.reserve(names.size() + 1);
   for (std::string& name : names) table.push_back(name.data());
   table.push_back(nullptr);
-  ZpRunRecord run{};
-  run.size = sizeof run;
-  run.version = ZP_RUN_RECORD_VERSION;
-  run.flags = RunFlags();
-  int32_t result = archiveEx != nullptr ? archiveEx(count, nameBuffer.data(), table.data(), &run)
-                                        : archive(count, nameBuffer.data(), table.data());
+  int32_t result;
+  if (archiveEx != nullptr) {
+    ZpRunRecord record{};
+    record.size = sizeof record;
+    record.version = ZP_RUN_RECORD_VERSION;
+    record.flags = run->flags;
+    record.progress = &OnProgress;
+    record.leftOut = &OnLeftOut;
+    record.context = run;
+    result = archiveEx(count, nameBuffer.data(), table.data(), &record);
+    TakeFigures(record, *run);
+  } else {
+    result = archive(count, nameBuffer.data(), table.data());
+  }
   archiveName = std::string(nameBuffer.data());
   return result;
 }

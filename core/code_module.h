@@ -2,11 +2,18 @@
 // One ZipWithEngine call is one engine run: it empties the engine message
 // text, hands the engine our callbacks and an options record, and asks it to
 // build one archive from a table of names.
+//
+// Two threads may run the engine at once, as the engine's header allows:
+// everything a run writes (its message text, its figures) belongs to the
+// calling thread, and the table of loaded libraries is guarded.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "run_account.h"
 
 namespace core {
 
@@ -34,21 +41,46 @@ struct EngineOptions {
   int16_t deleteEntries = 0;
 };
 
+// Requests that the option words do not carry (the engine's run record).
+enum EngineRunFlag : uint32_t {
+  kEngineNoVerify = 1u << 0,        // do not read the new archive back before it takes its name
+  kEngineSkipUnchanged = 1u << 1,   // leave an archive that already holds exactly these entries
+};
+
+// What one run asks besides the options, and what the engine reports back.
+// Engines without the run record still make archives; they report no
+// figures (`figuresKnown` stays false) and cannot take flags.
+struct EngineRun {
+  // In.
+  uint32_t flags = 0;
+  std::function<void(uint64_t bytesDone, uint64_t bytesTotal)> onProgress;
+  // Every message as the engine sends it (empty keep-alive messages left out).
+  std::function<void(const std::string& message)> onMessage;
+  // Out.
+  bool figuresKnown = false;
+  bool unchanged = false;
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t bytesRead = 0;
+  uint64_t bytesWritten = 0;
+  uint64_t leftOutCount = 0;
+  std::vector<LeftOutFile> leftOut;
+};
+
 // Runs the engine once.  `archiveName` is written back after the call.
 // Never throws: a failure to reach the engine is a non-zero result with the
 // reason in the engine message text.
 int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::string>& names,
-                      const EngineOptions& options);
+                      const EngineOptions& options, EngineRun* run = nullptr);
 
-// Requests for every later engine run that the option words do not carry:
-// the engine's run flags (kEngineNoVerify, kEngineSkipUnchanged), 0 for its
-// defaults.  Kept for the process.
-constexpr uint32_t kEngineNoVerify = 1u << 0;
-constexpr uint32_t kEngineSkipUnchanged = 1u << 1;
-void SetEngineRunFlags(uint32_t flags);
-
-// The engine message text of the latest run (one text for the process).
+// The engine message text of the latest run on the calling thread.
 std::string EngineMessageText();
+
+// The lines of an engine message text that a user needs to read: warnings
+// and errors, without the line the engine writes for every entry it adds.
+std::string WarningLines(const std::string& engineText);
+// True for the engine's line about one entry added or updated.
+bool IsEntryLine(const std::string& line);
 
 // Where the engine library is loaded from: the application folder unless a
 // test points elsewhere.  Loaded at first use and kept for the process.

@@ -17,4 +17,8 @@ class SharedLibrary {
   void* handle_ = nullptr;
 };
 
+// The platform's file name of the shared library called `base`:
+// "libBASE.so" on Linux, "BASE.dll" on Windows.
+std::string SharedLibraryFileName(const std::string& base);
+
 }  // namespace core

@@ -25,3 +25,9 @@ void* SharedLibrary::Find(const char* name, std::string& error) const {
 }
 
 }  // namespace core
+
+namespace core {
+
+std::string SharedLibraryFileName(const std::string& base) { return "lib" + base + ".so"; }
+
+}  // namespace core

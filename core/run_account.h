@@ -39,6 +39,10 @@ struct FolderOutcome {
   double seconds = 0;
   std::vector<LeftOutFile> leftOut;
   std::string error;        // why it failed: the engine's error lines, or the reason it was not run
+  // The engine's warning and error lines for this folder (its line per
+  // entry left out), as the user is shown them.
+  std::string warnings;
+  int32_t engineResult = 0; // the engine's result code (0 when it was not run)
 };
 
 struct RunAccount {
@@ -46,6 +50,36 @@ struct RunAccount {
   std::string outputFolder;  // taken once, when the run starts
   std::vector<FolderOutcome> folders;
   bool stopped = false;
+  // The run did not reach the folders: the list was empty, or the output
+  // folder does not exist.
+  bool noFolders = false;
+  bool outputMissing = false;
+  double seconds = 0;        // the whole run
 };
+
+// The account in sums, for summary lines and closing messages.
+struct RunTotals {
+  uint64_t made = 0;              // complete archives: made, renamed or with files left out
+  uint64_t madeWithWarnings = 0;
+  uint64_t renamed = 0;           // archives under a " (n)" name, whatever their status
+  uint64_t unchanged = 0;
+  uint64_t failed = 0;
+  uint64_t stopped = 0;
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t bytesRead = 0;
+  uint64_t bytesWritten = 0;
+};
+
+RunTotals Totals(const RunAccount& account);
+
+// True when every folder's archive is complete with nothing left out, or was
+// already up to date, and the run was not stopped.
+bool EveryFolderMade(const RunAccount& account);
+
+// The line the closing message and the CLI add for a renamed archive:
+// "/b/docs was archived as docs (2).zip: an earlier folder in the list has
+// an archive of the same name."
+std::string RenamedLine(const FolderOutcome& outcome);
 
 }  // namespace core

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "run_account.h"
+
 namespace core {
 
 // Pointer states of the main window.
@@ -37,6 +39,10 @@ class WindowServices {
                               uint64_t /*bytesDone*/, uint64_t /*bytesTotal*/) {}
   // Told when per-folder archiving has written an archive.
   virtual void ArchiveMade(const std::string& /*path*/) {}
+  // The closing message of a run that reached its end: `text` starts with
+  // "Done.", and `account` says what the run made.  A window may show the
+  // figures with it; by default it is the plain message.
+  virtual void ShowDone(const std::string& text, const RunAccount& /*account*/) { ShowMessage(text); }
 };
 
 }  // namespace core

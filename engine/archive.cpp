@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -54,6 +55,7 @@ class Writer {
       reporter_.Account().bytesTotal += e.info.size;
     }
     Pipeline pipeline(WorkerCount(request_), request_.level);
+    if (pieceHook_) pipeline.SetPieceHook(pieceHook_);
     pipeline.Start(jobs_);
     ZipWriter zip(sink);
     if (!zip.Open()) {
@@ -63,7 +65,7 @@ class Writer {
     for (const Step& s : steps_) {
       if (s.copyOld) {
         const OldArchive::Entry& e = old_->Entries()[s.index];
-        if (!old_->CopyEntry(s.index, zip, reporter_, error)) return reporter_.Stopped() ? ZP_ERR_CANCELLED : ZP_ERR_ARCHIVE;
+        if (int rc = old_->CopyEntry(s.index, zip, reporter_, error); rc != ZP_OK) return rc;
         newest = std::max(newest, e.mtime);
         ++(e.name.ends_with('/') ? reporter_.Account().folders : reporter_.Account().files);
         if (request_.verbose) reporter_.Line("keeping: " + e.name);
@@ -89,6 +91,8 @@ class Writer {
   }
 
   int skipped() const { return skipped_; }
+  int changed() const { return changed_; }
+  void SetPieceHook(std::function<void(size_t)> hook) { pieceHook_ = std::move(hook); }
   const std::vector<WrittenEntry>& writtenEntries() const { return writtenEntries_; }
 
  private:
@@ -105,14 +109,15 @@ class Writer {
     written_ = false;
     size_t first = pipeline.FirstPiece(job);
     size_t count = pipeline.PieceCount(job);
-    PieceResult* head = Wait(pipeline, first);
-    if (head == nullptr) return ZP_ERR_CANCELLED;
+    int rc = ZP_OK;
+    PieceResult* head = Wait(pipeline, first, rc);
+    if (head == nullptr) return rc;
     if (!head->ok) {
       ++skipped_;
       std::string reason = head->error;
       pipeline.SkipJob(job);
       for (size_t k = 0; k < count; ++k) {
-        if (k > 0 && Wait(pipeline, first + k) == nullptr) return ZP_ERR_CANCELLED;
+        if (k > 0 && Wait(pipeline, first + k, rc) == nullptr) return rc;
         pipeline.Release(first + k);
       }
       if (!reporter_.LeftOut(e.sourcePath, reason, "warning: cannot read " + e.sourcePath + ": " + reason + " (left out)"))
@@ -123,9 +128,10 @@ class Writer {
     if (!zip.BeginEntry(HeaderFor(e, method))) return WriteFailed(zip);
     uint64_t raw = 0, packed = 0;
     uint32_t crc = 0;
+    bool grew = false;
     for (size_t k = 0; k < count; ++k) {
-      PieceResult* piece = k == 0 ? head : Wait(pipeline, first + k);
-      if (piece == nullptr) return ZP_ERR_CANCELLED;
+      PieceResult* piece = k == 0 ? head : Wait(pipeline, first + k, rc);
+      if (piece == nullptr) return rc;
       if (!piece->ok) {
         error_ = "cannot read " + e.sourcePath + " part way through: " + piece->error;
         reporter_.Line("error: " + error_);
@@ -135,11 +141,21 @@ class Writer {
       crc = k == 0 ? piece->crc : static_cast<uint32_t>(crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->rawSize)));
       raw += piece->rawSize;
       packed += piece->dataSize;
+      grew = grew || piece->grew;
       reporter_.Progress(piece->rawSize);
       pipeline.Release(first + k);
     }
     if (!zip.EndEntry(raw, crc)) return WriteFailed(zip);
     written_ = true;
+    if (raw != e.info.size || grew) {
+      // The entry holds exactly the bytes read; the file itself was changing.
+      ++changed_;
+      std::string line = "warning: " + e.sourcePath +
+                         (grew ? " grew while it was read; the archive holds its first " + std::to_string(raw) + " bytes"
+                               : " shrank from " + std::to_string(e.info.size) + " to " + std::to_string(raw) +
+                                     " bytes while it was read; the archive holds the bytes read");
+      if (!reporter_.Line(line)) return ZP_ERR_CANCELLED;
+    }
     ++reporter_.Account().files;
     reporter_.Account().bytesRead += raw;
     if (!request_.quiet) {
@@ -152,10 +168,20 @@ class Writer {
   }
 
   // Waits for a piece, keeping the message sink called while it waits.
-  PieceResult* Wait(Pipeline& pipeline, size_t seq) {
+  // Null when the run ends instead, with `rc` saying why.
+  PieceResult* Wait(Pipeline& pipeline, size_t seq, int& rc) {
     for (;;) {
       if (PieceResult* r = pipeline.WaitFor(seq, Reporter::kTickInterval)) return r;
-      if (!reporter_.Tick()) return nullptr;
+      std::string why;
+      if (pipeline.Failed(why)) {
+        error_ = "internal failure while compressing: " + why;
+        rc = ZP_ERR_INTERNAL;
+        return nullptr;
+      }
+      if (!reporter_.Tick()) {
+        rc = ZP_ERR_CANCELLED;
+        return nullptr;
+      }
     }
   }
 
@@ -173,7 +199,9 @@ class Writer {
   std::vector<WrittenEntry> writtenEntries_;
   std::string error_;
   int skipped_ = 0;
+  int changed_ = 0;
   bool written_ = false;
+  std::function<void(size_t)> pieceHook_;
 };
 
 // True when the file is newer than the archive's entry.
@@ -221,19 +249,24 @@ std::vector<Step> MergeSteps(const ArchiveRequest& request, const Plan& plan, co
   return steps;
 }
 
-int Finish(int rc, Reporter& reporter, int skipped) {
-  if (rc == ZP_OK && skipped > 0) {
+// What a run that made its archive returns: the warning code when anything
+// was left out or changed while read, or when a warning of its own was given.
+int Finish(int rc, Reporter& reporter, int skipped, int changed = 0, bool warned = false) {
+  if (rc != ZP_OK) return rc;
+  if (skipped > 0)
     reporter.Line("warning: " + std::to_string(skipped) + (skipped == 1 ? " file was" : " files were") +
                   " left out; the archive was made without them");
-    return ZP_WARN_SKIPPED;
-  }
-  return rc;
+  return skipped > 0 || changed > 0 || warned ? ZP_WARN_SKIPPED : ZP_OK;
 }
 
 // Matches the request's names; ZP_OK, or the code the run ends with.
 int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter,
             Plan& plan) {
   if (!BuildPlan(request, exclude, reporter, plan)) return ZP_ERR_CANCELLED;
+  if (!plan.failure.empty()) {
+    reporter.Line("error: " + plan.failure + "; no archive was written");
+    return ZP_ERR_READ;
+  }
   if (plan.entries.empty()) {
     reporter.Line("error: nothing to archive");
     return ZP_ERR_NOTHING;
@@ -243,10 +276,9 @@ int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclud
 
 // Skip-unchanged: true when the archive already lists exactly the planned
 // entries and is left as it is.
-bool LeaveUnchanged(const ArchiveRequest& request, const os::FileInfo& archive, const Plan& plan,
-                    Reporter& reporter) {
+bool LeaveUnchanged(const ArchiveRequest& request, const Plan& plan, Reporter& reporter) {
   std::string difference;
-  if (!ArchiveHoldsExactly(request.archivePath, archive.size, plan, difference)) {
+  if (!ArchiveHoldsExactly(request.archivePath, plan, difference)) {
     if (request.verbose) reporter.Line("changed: " + difference);
     return false;
   }
@@ -268,8 +300,9 @@ int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSin
   int64_t newest = 0;
   int rc = writer.Write(sink, error, newest);
   if (rc == ZP_ERR_WRITE) reporter.Line("error: cannot write the archive: " + error);
+  if (rc == ZP_ERR_INTERNAL) reporter.Line("error: " + error);
   if (reporter.Stopped()) rc = ZP_ERR_CANCELLED;
-  return Finish(rc, reporter, plan.skipped + writer.skipped());
+  return Finish(rc, reporter, plan.skipped + writer.skipped(), writer.changed());
 }
 
 int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks& hooks) {
@@ -300,7 +333,7 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
 
   // The temporary file exists before anything is matched, so that neither it
   // nor the archive it replaces is ever added to itself.
-  FileSink sink(hooks.failWriteAfter);
+  FileSink sink(SinkFaults{hooks.failWriteAfter, hooks.failWriteNumber});
   if (!sink.Create(target)) {
     reporter.Line("error: cannot create the archive " + target + ": " + sink.Error());
     return ZP_ERR_WRITE;
@@ -310,7 +343,7 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
 
   Plan plan;
   if (int rc = PlanRun(request, exclude, reporter, plan); rc != ZP_OK) return rc;
-  if (request.skipUnchanged && targetExists && LeaveUnchanged(request, targetInfo, plan, reporter))
+  if (request.skipUnchanged && targetExists && LeaveUnchanged(request, plan, reporter))
     return Finish(ZP_OK, reporter, plan.skipped);
   size_t changes = 0;
   std::vector<Step> steps = MergeSteps(request, plan, old.get(), changes);
@@ -320,6 +353,7 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
   }
 
   Writer writer(request, reporter, plan, old.get(), std::move(steps));
+  writer.SetPieceHook(hooks.onPiece);
   int64_t newest = 0;
   int rc;
   if (hooks.tamper) {
@@ -341,11 +375,16 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
     sink.Discard();
     if (rc == ZP_ERR_WRITE) reporter.Line("error: cannot write the archive " + target + ": " + error);
     if (rc == ZP_ERR_ARCHIVE) reporter.Line("error: cannot update " + target + ": " + error);
+    if (rc == ZP_ERR_INTERNAL) reporter.Line("error: " + error + "; no archive was written");
     if (rc == ZP_ERR_CANCELLED) reporter.Line("cancelled: no archive was written");
     return rc;
   }
+  bool warned = !sink.FolderError().empty();
+  if (warned)
+    reporter.Line("warning: the archive " + target + " was written, but its folder could not be flushed to disk (" +
+                  sink.FolderError() + "); it may not survive a power cut");
   if (request.latestTime && newest > 0) os::SetModificationTime(target, newest);
-  return Finish(ZP_OK, reporter, plan.skipped + writer.skipped());
+  return Finish(ZP_OK, reporter, plan.skipped + writer.skipped(), writer.changed(), warned);
 }
 
 }  // namespace zp

@@ -1,5 +1,7 @@
 #include "entry_header.h"
 
+#include "pipeline.h"
+
 namespace zp {
 namespace {
 
@@ -17,7 +19,10 @@ EntryHeader HeaderFor(const PlannedEntry& entry, uint16_t method) {
   h.method = method;
   h.dosTime = ZipWriter::DosTime(entry.info.mtime);
   h.mtime = entry.info.mtime;
-  h.zip64 = !entry.isFolder && entry.info.size >= kZip64Limit;
+  // Decided from the most the entry may write, not from the file's size: the
+  // framing of incompressible stretches can carry a file just under 4 GiB
+  // past it.
+  h.zip64 = !entry.isFolder && MaxEntryBytes(entry.info.size) >= kZip64Limit;
   uint16_t version = h.zip64 ? kVersionZip64 : kVersionDefault;
   if (entry.info.unixMode != 0) {
     h.madeBy = kHostUnix | version;

@@ -1,5 +1,8 @@
 // An existing archive read back for update and freshen: its entries are
-// listed, and the ones that stay are copied byte for byte, still compressed.
+// listed, and the ones that stay are copied byte for byte, still compressed,
+// each checked against its CRC on the way.  The archive is read as hostile
+// input (see zip_reader.h): one that cannot be fully accounted for is refused
+// before anything of it is copied.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "request.h"
+#include "zip_reader.h"
 #include "zip_writer.h"
 
 namespace zp {
@@ -21,22 +25,18 @@ class OldArchive {
     uint32_t crc = 0;
     int64_t mtime = 0;        // extended timestamp when present, else from the DOS time
     bool hasExactTime = false;
-    uint64_t position = 0;    // minizip's place of the entry
-    uint64_t directoryIndex = 0;
   };
-
-  OldArchive() = default;
-  ~OldArchive();
-  OldArchive(const OldArchive&) = delete;
-  OldArchive& operator=(const OldArchive&) = delete;
 
   bool Open(const std::string& path, std::string& error);
   const std::vector<Entry>& Entries() const { return entries_; }
   // Copies entry `index` into `writer`, still compressed, ticking `reporter`.
-  bool CopyEntry(size_t index, ZipWriter& writer, Reporter& reporter, std::string& error);
+  // Returns ZP_OK, or ZP_ERR_ARCHIVE (the entry is damaged), ZP_ERR_WRITE
+  // (the writer failed) or ZP_ERR_CANCELLED, with `error` saying why.
+  int CopyEntry(size_t index, ZipWriter& writer, Reporter& reporter, std::string& error);
 
  private:
-  void* unzip_ = nullptr;
+  FileSource source_;
+  ZipReader reader_;
   std::vector<Entry> entries_;
 };
 

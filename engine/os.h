@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,35 +46,54 @@ struct FileInfo {
 // one).  On failure returns false and sets `error` to the system's reason.
 bool Stat(const std::string& path, FileInfo& info, std::string& error);
 
-// The names in `folder` (without "." and ".."), sorted by their bytes so that
-// every machine walks in the same order.  False when it cannot be listed.
-bool ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error);
+// How a folder listing ended.  A folder that is not there or not allowed is
+// named in the messages and left out; any other failure (an I/O error, no
+// memory, no free handle) fails the run, since the listing may be incomplete.
+enum class ListStatus { kListed, kMissing, kDenied, kFailed };
 
-// A source file opened for reading only.
+// The names in `folder` (without "." and ".."), sorted by their bytes so that
+// every machine walks in the same order.  On failure `error` holds the
+// system's reason.
+ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error);
+
+// A source file opened for reading only, without changing its access time
+// where the system allows.  Several threads may read one InputFile at once.
 class InputFile {
  public:
   InputFile() = default;
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
+  // Fails for anything but a regular file (a FIFO, a device, a folder).
   bool Open(const std::string& path, std::string& error);
   // Reads up to `size` bytes at `offset`; returns the count (less only at the
   // end of the file) or -1 with `error` set.
-  int64_t ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error);
+  int64_t ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) const;
+  // The file's size when it was opened.
+  uint64_t Size() const { return size_; }
   void Close();
 
  private:
   intptr_t handle_ = -1;
+  std::string path_;
+  uint64_t size_ = 0;
 };
 
 // The temporary file a new archive is written to, in the archive's folder.
+// Nothing of it may outlive the process that writes it unless it became the
+// archive: on Linux it is an unnamed file that gets a name only once it is
+// complete and flushed; where the file system has no unnamed files it is a
+// hidden ".NAME.XXXXXXXX.tmp" held under a lock, and a later run into that
+// folder removes such files whose lock it can take (their writer is gone).
+// On Windows it is marked for deletion on close until it is complete.
 class OutputFile {
  public:
   OutputFile() = default;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  // Creates a new, hidden temporary file beside `finalPath`; it takes the
+  // Removes stale temporary files of earlier runs in the folder of
+  // `finalPath`, then creates a new temporary file there; it takes the
   // permissions of an older file at `finalPath`, else the usual ones.
   bool CreateBeside(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t size, std::string& error);
@@ -82,22 +102,32 @@ class OutputFile {
   // thread, without moving the write position (POSIX; on Windows the reads
   // of one handle take turns); false with `error` set otherwise.
   bool ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const;
-  // Flushes to disk, closes and renames over `finalPath`; the folder entry is
-  // flushed too, so the new name survives a power cut.
-  bool CommitAs(const std::string& finalPath, std::string& error);
+  // Flushes to disk and takes the name `finalPath` in one step, replacing an
+  // older file.  False (with `error`) when that failed: the older file is
+  // untouched.  Once the name is taken the folder is flushed too, so the new
+  // name survives a power cut; when that flush fails the call still returns
+  // true but sets `folderError` (empty otherwise).
+  bool CommitAs(const std::string& finalPath, std::string& error, std::string& folderError);
   // Closes and removes the temporary file.
   void Discard();
-  const std::string& TempPath() const { return tempPath_; }
   FileId Id() const { return id_; }
 
  private:
   void StartWriteback(size_t adding);
 
   intptr_t handle_ = -1;
-  std::string tempPath_;
+  std::string tempPath_;  // the temporary's name, while it has one
+  bool unnamed_ = false;
   FileId id_;
   uint64_t unwritten_ = 0;
 };
+
+// The hidden name a temporary file beside `archiveName` (a file name, no
+// folder) takes: "." + archiveName + "." + eight hex digits + ".tmp".
+std::string TemporaryName(const std::string& archiveName, uint32_t tag);
+// Whether `name` (a file name) is such a temporary of `archiveName` or of any
+// ".zip" archive, so that a later run may remove it once its writer is gone.
+bool IsTemporaryName(const std::string& name, const std::string& archiveName);
 
 // Sets a file's modification time (seconds since 1970); false on failure.
 bool SetModificationTime(const std::string& path, int64_t mtime);
@@ -110,5 +140,36 @@ struct LocalTime {
   int year, month, day, hour, minute, second;
 };
 LocalTime ToLocalTime(int64_t mtime);
+
+// Calls of this layer that tests can make fail.
+enum class Call {
+  kCreateUnnamed,  // the unnamed temporary file
+  kCreateNamed,    // the named temporary file
+  kWrite,          // a write to the temporary file
+  kFlush,          // flushing the temporary file to disk
+  kLink,           // giving the unnamed temporary file a name
+  kRename,         // the temporary taking the archive's name
+  kFlushFolder,    // flushing the archive's folder after the rename
+  kList,           // listing a folder
+  kOpen,           // opening a source file or an older archive
+  kRead,           // reading it
+};
+
+// A test's hold on this layer.  `fail` returns the error number (errno) a
+// call on `path` fails with, or 0 to let it run; `read` supplies the bytes
+// of a read instead of the file (returns the count, or -1 to read the file).
+// Either may be empty.
+struct Seam {
+  std::function<int(Call call, const std::string& path)> fail;
+  std::function<int64_t(const std::string& path, uint64_t offset, void* buffer, size_t size)> read;
+};
+
+// Installs `seam` for every later call of this layer, from any thread; null
+// removes it.  Install and remove it only while no run is going.
+void SetSeam(const Seam* seam);
+// The error number a test asked `call` on `path` to fail with, or 0.
+int InjectedFailure(Call call, const std::string& path);
+// Bytes a test supplies for a read, or -1.
+int64_t InjectedRead(const std::string& path, uint64_t offset, void* buffer, size_t size);
 
 }  // namespace zp::os

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,17 @@
 namespace zp::os {
 namespace {
 
+constexpr int kNameAttempts = 100;
+
 std::string Reason(int err) { return std::strerror(err); }
+
+// Whether a test asked `call` on `path` to fail; if so errno says how.
+bool Failed(Call call, const std::string& path) {
+  int err = InjectedFailure(call, path);
+  if (err == 0) return false;
+  errno = err;
+  return true;
+}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -28,6 +39,10 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 }  // namespace
@@ -73,13 +88,17 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   return true;
 }
 
-bool ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) {
-    error = Reason(errno);
-    return false;
-  }
+ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error) {
   names.clear();
+  const std::string target = folder.empty() ? "." : folder;
+  DIR* dir = Failed(Call::kList, target) ? nullptr : opendir(target.c_str());
+  if (dir == nullptr) {
+    int err = errno;
+    error = Reason(err);
+    if (err == ENOENT || err == ENOTDIR) return ListStatus::kMissing;
+    if (err == EACCES || err == EPERM) return ListStatus::kDenied;
+    return ListStatus::kFailed;
+  }
   errno = 0;
   while (struct dirent* e = readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -88,27 +107,52 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
   int err = errno;
   closedir(dir);
   if (err != 0) {
+    // A listing cut short may have lost any of the folder's entries.
+    names.clear();
     error = Reason(err);
-    return false;
+    return ListStatus::kFailed;
   }
   std::sort(names.begin(), names.end());
-  return true;
+  return ListStatus::kListed;
 }
 
 InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
   Close();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (Failed(Call::kOpen, path)) {
+    error = Reason(errno);
+    return false;
+  }
+  // O_NONBLOCK: a FIFO put in a file's place must not block the run.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = open(path.c_str(), flags | O_NOATIME);
+  // Only the file's owner (or a privileged process) may leave its access
+  // time alone; anyone else reads it the ordinary way.
+  if (fd < 0 && errno == EPERM) fd = open(path.c_str(), flags);
   if (fd < 0) {
     error = Reason(errno);
     return false;
   }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISREG(st.st_mode) ? Reason(errno) : "not a regular file";
+    close(fd);
+    return false;
+  }
   handle_ = fd;
+  path_ = path;
+  size_ = static_cast<uint64_t>(st.st_size);
   return true;
 }
 
-int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) {
+int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) const {
+  if (Failed(Call::kRead, path_)) {
+    error = Reason(errno);
+    return -1;
+  }
+  int64_t supplied = InjectedRead(path_, offset, buffer, size);
+  if (supplied >= 0) return supplied;
   size_t done = 0;
   auto* out = static_cast<char*>(buffer);
   while (done < size) {
@@ -129,35 +173,100 @@ void InputFile::Close() {
   handle_ = -1;
 }
 
+namespace {
+
+// Whether the process can name an unnamed file through /proc (linkat through
+// /proc/self/fd needs no privilege; AT_EMPTY_PATH would).
+bool CanNameUnnamedFiles() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+uint32_t RandomTag() {
+  static thread_local std::mt19937 random(std::random_device{}() ^ static_cast<uint32_t>(getpid()) ^
+                                         static_cast<uint32_t>(time(nullptr)));
+  return static_cast<uint32_t>(random());
+}
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  return fstat(fd, &a) == 0 && lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of earlier runs in `folder` whose writer is
+// gone: a live writer holds its file's lock, so a lock that can be taken
+// means the file is left over from a process that was killed.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& archiveName) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (struct dirent* e = readdir(dir))
+    if (IsTemporaryName(e->d_name, archiveName)) stale.emplace_back(e->d_name);
+  closedir(dir);
+  for (const std::string& name : stale) {
+    std::string path = JoinFolder(folder, name);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st {};
+    // The name must still be the file locked: a writer that just created it
+    // checks the same after taking its lock, and starts over if it lost it.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
+      unlink(path.c_str());
+    close(fd);
+  }
+}
+
+}  // namespace
+
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) {
-  std::random_device seed;
-  std::mt19937_64 random(seed() ^ (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)));
-  std::string folder = FolderOf(finalPath);
-  std::string prefix = (folder == "/" ? "/" : folder + "/") + "." + NameOf(finalPath) + ".";
+  Discard();
+  const std::string folder = FolderOf(finalPath);
+  const std::string name = NameOf(finalPath);
+  RemoveStaleTemporaries(folder, name);
   struct stat older {};
   bool hasOlder = stat(finalPath.c_str(), &older) == 0 && S_ISREG(older.st_mode);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%08llx.tmp", static_cast<unsigned long long>(random() & 0xffffffffULL));
-    std::string candidate = prefix + suffix;
-    int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+
+  int fd = -1;
+  if (CanNameUnnamedFiles()) {
+    fd = Failed(Call::kCreateUnnamed, folder) ? -1 : open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    // A file system without unnamed files refuses them in one of these ways;
+    // any other failure (no folder, no permission) is the answer.
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      error = Reason(errno);
+      return false;
+    }
+    unnamed_ = fd >= 0;
+  }
+  for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
+    std::string candidate = JoinFolder(folder, TemporaryName(name, RandomTag()));
+    fd = Failed(Call::kCreateNamed, candidate) ? -1 : open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       error = Reason(errno);
       return false;
     }
-    if (hasOlder) fchmod(fd, older.st_mode & 07777);
-    struct stat st {};
-    fstat(fd, &st);
-    handle_ = fd;
+    // The lock tells a later run that this file's writer is alive.  A run
+    // removing stale files may have taken the name between the open and the
+    // lock; then start over under another name.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, candidate)) {
+      close(fd);
+      fd = -1;
+      continue;
+    }
     tempPath_ = candidate;
-    id_ = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
-    return true;
   }
-  error = "no free temporary name";
-  return false;
+  if (fd < 0) {
+    error = "no free temporary name";
+    return false;
+  }
+  if (hasOlder) fchmod(fd, older.st_mode & 07777);
+  struct stat st {};
+  fstat(fd, &st);
+  handle_ = fd;
+  id_ = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+  return true;
 }
 
 bool OutputFile::Write(const void* data, size_t size, std::string& error) {
@@ -165,6 +274,10 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
   // byte on larger writes (1 GiB from a 4 MiB buffer: 4 MiB writes 1.1 to
   // 4.4 s, 1 MiB writes 0.25 s).
   constexpr size_t kMaxWrite = 1u << 20;
+  if (Failed(Call::kWrite, tempPath_)) {
+    error = Reason(errno);
+    return false;
+  }
   StartWriteback(size);
   const char* in = static_cast<const char*>(data);
   while (size > 0) {
@@ -216,35 +329,53 @@ bool OutputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string& e
   return true;
 }
 
-bool OutputFile::CommitAs(const std::string& finalPath, std::string& error) {
-  int fd = static_cast<int>(handle_);
-  if (fsync(fd) != 0) {
+bool OutputFile::CommitAs(const std::string& finalPath, std::string& error, std::string& folderError) {
+  folderError.clear();
+  const int fd = static_cast<int>(handle_);
+  const std::string folder = FolderOf(finalPath);
+  if (Failed(Call::kFlush, finalPath) || fsync(fd) != 0) {
     error = Reason(errno);
     return false;
   }
-  handle_ = -1;
-  if (close(fd) != 0) {
-    error = Reason(errno);
-    return false;
+  if (unnamed_) {
+    // The complete file gets a hidden name for the moment before the rename.
+    // Its lock is taken first, so that no other run removes it as stale.
+    flock(fd, LOCK_EX | LOCK_NB);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; tempPath_.empty(); ++attempt) {
+      std::string candidate = JoinFolder(folder, TemporaryName(NameOf(finalPath), RandomTag()));
+      if (!Failed(Call::kLink, candidate) &&
+          linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        tempPath_ = candidate;
+        break;
+      }
+      if (errno != EEXIST || attempt + 1 >= kNameAttempts) {
+        error = Reason(errno);
+        return false;
+      }
+    }
   }
-  if (rename(tempPath_.c_str(), finalPath.c_str()) != 0) {
+  if (Failed(Call::kRename, finalPath) || rename(tempPath_.c_str(), finalPath.c_str()) != 0) {
     error = Reason(errno);
     return false;
   }
   tempPath_.clear();
-  int dirFd = open(FolderOf(finalPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  handle_ = -1;
+  close(fd);  // the data is on disk already; this only lets go of the lock
+  int dirFd = Failed(Call::kFlushFolder, folder) ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || fsync(dirFd) != 0) folderError = Reason(errno);
+  if (dirFd >= 0) close(dirFd);
   return true;
 }
 
 void OutputFile::Discard() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
-  handle_ = -1;
+  // An unnamed file goes with its last handle; a named one is removed first,
+  // while its lock still keeps other runs away from the name.
   if (!tempPath_.empty()) unlink(tempPath_.c_str());
   tempPath_.clear();
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+  unnamed_ = false;
 }
 
 bool SetModificationTime(const std::string& path, int64_t mtime) {
@@ -270,7 +401,10 @@ unsigned UsableCpuCount() {
 LocalTime ToLocalTime(int64_t mtime) {
   time_t t = static_cast<time_t>(mtime);
   struct tm tm {};
-  localtime_r(&t, &tm);
+  if (localtime_r(&t, &tm) == nullptr) {
+    // Beyond what the calendar functions reach: far before or after any DOS date.
+    return mtime < 0 ? LocalTime{1, 1, 1, 0, 0, 0} : LocalTime{9999, 12, 31, 23, 59, 59};
+  }
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include "os.h"
 
@@ -111,43 +114,86 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   return true;
 }
 
-bool ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error) {
+ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error) {
+  names.clear();
   std::string pattern = folder.empty() ? std::string("*") : folder + (IsSeparator(folder.back()) ? "*" : "\\*");
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                              FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    names.clear();
-    if (code == ERROR_FILE_NOT_FOUND) return true;
-    error = Reason(code);
-    return false;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  DWORD code = 0;
+  if (int injected = InjectedFailure(Call::kList, folder)) {
+    error = std::strerror(injected);
+    return injected == ENOENT ? ListStatus::kMissing : injected == EACCES ? ListStatus::kDenied : ListStatus::kFailed;
   }
-  names.clear();
+  h = FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                       FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) {
+    code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return ListStatus::kListed;  // an empty drive root
+    error = Reason(code);
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY || code == ERROR_INVALID_NAME)
+      return ListStatus::kMissing;
+    if (code == ERROR_ACCESS_DENIED) return ListStatus::kDenied;
+    return ListStatus::kFailed;
+  }
   do {
     std::string name = Narrow(found.cFileName);
     if (name != "." && name != "..") names.push_back(name);
   } while (FindNextFileW(h, &found));
+  code = GetLastError();
   FindClose(h);
+  if (code != ERROR_NO_MORE_FILES) {
+    // A listing cut short may have lost any of the folder's entries.
+    names.clear();
+    error = Reason(code);
+    return ListStatus::kFailed;
+  }
   std::sort(names.begin(), names.end());
-  return true;
+  return ListStatus::kListed;
 }
 
 InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
   Close();
-  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (int injected = InjectedFailure(Call::kOpen, path)) {
+    error = std::strerror(injected);
+    return false;
+  }
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  std::wstring wide = Wide(path);
+  // With the right to write attributes the handle can be told not to change
+  // the file's access time; a file that does not grant it is read plainly.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    FILETIME keep{0xFFFFFFFF, 0xFFFFFFFF};
+    SetFileTime(h, nullptr, &keep, nullptr);
+  } else {
+    h = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  }
   if (h == INVALID_HANDLE_VALUE) {
     error = Reason(GetLastError());
     return false;
   }
+  LARGE_INTEGER size{};
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    error = "not a regular file";
+    CloseHandle(h);
+    return false;
+  }
   handle_ = reinterpret_cast<intptr_t>(h);
+  path_ = path;
+  size_ = static_cast<uint64_t>(size.QuadPart);
   return true;
 }
 
-int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) {
+int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) const {
+  if (int injected = InjectedFailure(Call::kRead, path_)) {
+    error = std::strerror(injected);
+    return -1;
+  }
+  int64_t supplied = InjectedRead(path_, offset, buffer, size);
+  if (supplied >= 0) return supplied;
   size_t done = 0;
   while (done < size) {
     OVERLAPPED at{};
@@ -172,18 +218,44 @@ void InputFile::Close() {
   handle_ = -1;
 }
 
+namespace {
+
+// Marks an open file to be deleted when its last handle closes, or clears
+// that mark.  A file so marked cannot outlive a killed process.
+bool SetDeleteOnClose(HANDLE h, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames an open file over `target`, replacing an older file there.
+bool RenameOpenFile(HANDLE h, const std::wstring& target) {
+  std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, target.c_str(), info->FileNameLength);
+  return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+}  // namespace
+
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) {
+  Discard();
   std::random_device seed;
-  std::mt19937_64 random(seed() ^ static_cast<uint64_t>(GetCurrentProcessId()) ^ static_cast<uint64_t>(time(nullptr)));
+  std::mt19937 random(seed() ^ static_cast<uint32_t>(GetCurrentProcessId()) ^ static_cast<uint32_t>(time(nullptr)));
   std::string folder = FolderOf(finalPath);
-  std::string prefix = folder + (IsSeparator(folder.back()) ? "" : "\\") + "." + NameOf(finalPath) + ".";
+  std::string prefix = folder + (IsSeparator(folder.back()) ? "" : "\\");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%08llx.tmp", static_cast<unsigned long long>(random() & 0xffffffffULL));
-    std::string candidate = prefix + suffix;
-    HANDLE h = CreateFileW(Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    std::string candidate = prefix + TemporaryName(NameOf(finalPath), static_cast<uint32_t>(random()));
+    if (int injected = InjectedFailure(Call::kCreateNamed, candidate)) {
+      error = std::strerror(injected);
+      return false;
+    }
+    HANDLE h = CreateFileW(Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD code = GetLastError();
@@ -191,11 +263,20 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
       error = Reason(code);
       return false;
     }
+    // Until it is complete the file goes with its handle, also when the
+    // process is killed.
+    if (!SetDeleteOnClose(h, true)) {
+      error = Reason(GetLastError());
+      CloseHandle(h);
+      DeleteFileW(Wide(candidate).c_str());
+      return false;
+    }
     BY_HANDLE_FILE_INFORMATION id;
     if (GetFileInformationByHandle(h, &id))
       id_ = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow, true};
     handle_ = reinterpret_cast<intptr_t>(h);
     tempPath_ = candidate;
+    unnamed_ = true;  // marked for deletion: nothing to remove by name
     return true;
   }
   error = "no free temporary name";
@@ -205,6 +286,10 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
 void OutputFile::StartWriteback(size_t) {}
 
 bool OutputFile::Write(const void* data, size_t size, std::string& error) {
+  if (int injected = InjectedFailure(Call::kWrite, tempPath_)) {
+    error = std::strerror(injected);
+    return false;
+  }
   const char* in = static_cast<const char*>(data);
   while (size > 0) {
     DWORD n = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
@@ -255,29 +340,59 @@ bool OutputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string& e
   return true;
 }
 
-bool OutputFile::CommitAs(const std::string& finalPath, std::string& error) {
+bool OutputFile::CommitAs(const std::string& finalPath, std::string& error, std::string& folderError) {
+  folderError.clear();
   HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  if (int injected = InjectedFailure(Call::kFlush, finalPath)) {
+    error = std::strerror(injected);
+    return false;
+  }
   if (!FlushFileBuffers(h)) {
     error = Reason(GetLastError());
     return false;
   }
-  CloseHandle(h);
-  handle_ = -1;
-  std::wstring temp = Wide(tempPath_);
-  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!MoveFileExW(temp.c_str(), Wide(finalPath).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // The file keeps its deletion mark until it holds the archive's name: a
+  // failed rename leaves nothing behind when the handle closes.
+  if (!SetDeleteOnClose(h, false)) {
     error = Reason(GetLastError());
     return false;
   }
+  if (int injected = InjectedFailure(Call::kRename, finalPath)) {
+    SetDeleteOnClose(h, true);
+    error = std::strerror(injected);
+    return false;
+  }
+  if (!RenameOpenFile(h, Wide(finalPath))) {
+    error = Reason(GetLastError());
+    SetDeleteOnClose(h, true);
+    return false;
+  }
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
+    basic.FileAttributes &= ~FILE_ATTRIBUTE_HIDDEN;
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
+  }
+  // The rename is recorded in the file system's log when the file is flushed.
+  if (int injected = InjectedFailure(Call::kFlushFolder, finalPath)) {
+    folderError = std::strerror(injected);
+  } else if (!FlushFileBuffers(h)) {
+    folderError = Reason(GetLastError());
+  }
+  CloseHandle(h);
+  handle_ = -1;
   tempPath_.clear();
+  unnamed_ = false;
   return true;
 }
 
 void OutputFile::Discard() {
+  // The deletion mark removes the file as its handle closes.
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
-  if (!tempPath_.empty()) DeleteFileW(Wide(tempPath_).c_str());
+  if (!tempPath_.empty() && !unnamed_) DeleteFileW(Wide(tempPath_).c_str());
   tempPath_.clear();
+  unnamed_ = false;
 }
 
 bool SetModificationTime(const std::string& path, int64_t mtime) {
@@ -306,7 +421,10 @@ unsigned UsableCpuCount() {
 LocalTime ToLocalTime(int64_t mtime) {
   time_t t = static_cast<time_t>(mtime);
   struct tm tm {};
-  localtime_s(&tm, &t);
+  if (localtime_s(&tm, &t) != 0) {
+    // Beyond what the calendar functions reach: far before or after any DOS date.
+    return mtime < 0 ? LocalTime{1, 1, 1, 0, 0, 0} : LocalTime{9999, 12, 31, 23, 59, 59};
+  }
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

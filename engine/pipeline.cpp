@@ -3,13 +3,43 @@
 #include <libdeflate.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <utility>
-#include <zlib.h>
 
 #include "compressor.h"
-#include "os.h"
 
 namespace zp {
+namespace {
+
+// Stored blocks hold at most this many bytes, behind a 5-byte header.
+constexpr size_t kMaxStoredBlock = 65535;
+constexpr uint64_t kStoredBlockHeader = 5;
+
+// Closes a job's file once its last piece has read it, however the piece ends.
+class ReadDone {
+ public:
+  ReadDone(std::atomic<size_t>& left, os::InputFile& file) : left_(left), file_(file) {}
+  ~ReadDone() { Now(); }
+  void Now() {
+    if (done_) return;
+    done_ = true;
+    if (left_.fetch_sub(1) == 1) file_.Close();
+  }
+
+ private:
+  std::atomic<size_t>& left_;
+  os::InputFile& file_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+uint64_t MaxEntryBytes(uint64_t size) {
+  uint64_t pieces = size <= kWholeLimit ? 1 : (size + kChunkSize - 1) / kChunkSize;
+  // Each piece: its bytes, one stored-block header per 65,535 of them and
+  // one more for a partial block; one empty final block for the entry.
+  return size + kStoredBlockHeader * (size / kMaxStoredBlock + 2 * pieces + 1);
+}
 
 Pipeline::Pipeline(unsigned workers, int level, size_t budgetBytes)
     : workerCount_(workers == 0 ? 1 : workers), level_(level), budget_(budgetBytes) {}
@@ -32,11 +62,44 @@ void Pipeline::Start(const std::vector<FileJob>& jobs) {
     firstPiece_.push_back(pieces_.size());
   }
   states_ = std::make_unique<JobState[]>(jobs.size());
+  for (size_t j = 0; j < jobs.size(); ++j) states_[j].readsLeft.store(firstPiece_[j + 1] - firstPiece_[j]);
   results_.resize(pieces_.size());
   for (unsigned i = 0; i < workerCount_; ++i) threads_.emplace_back([this] { Work(); });
 }
 
 void Pipeline::Work() {
+  // Nothing thrown may end the process or leave the writer waiting: the
+  // pipeline stops and the run ends with an internal error.
+  try {
+    WorkLoop();
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory");
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  } catch (...) {
+    Fail("unknown failure in a compression worker");
+  }
+}
+
+void Pipeline::Fail(const std::string& why) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!failed_) failure_ = why;
+    failed_ = true;
+    stopping_ = true;
+  }
+  workAvailable_.notify_all();
+  resultReady_.notify_all();
+  decisionMade_.notify_all();
+}
+
+bool Pipeline::Failed(std::string& why) {
+  std::lock_guard lock(mutex_);
+  if (failed_) why = failure_;
+  return failed_;
+}
+
+void Pipeline::WorkLoop() {
   Compressor compressor(level_);
   ByteBuffer raw;
   ByteBuffer scratch;
@@ -63,14 +126,10 @@ void Pipeline::Work() {
     }
     done.clear();
     for (size_t index = first; index < first + count; ++index) {
+      if (pieceHook_) pieceHook_(index);
       auto result = std::make_unique<PieceResult>();
       if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
-      try {
-        Process(pieces_[index], *result, compressor, raw, scratch);
-      } catch (const std::exception& e) {
-        result->ok = false;
-        result->error = e.what();
-      }
+      Process(pieces_[index], *result, compressor, raw, scratch);
       done.push_back(std::move(result));
     }
     {
@@ -89,6 +148,7 @@ bool Pipeline::MayTake(size_t index) const {
 void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, ByteBuffer& raw,
                        ByteBuffer& scratch) {
   JobState& state = states_[piece.job];
+  ReadDone readDone(state.readsLeft, state.file);
   const FileJob& job = (*jobs_)[piece.job];
   bool chunked = !(piece.offset == 0 && piece.last);
   auto decide = [&](int value) {
@@ -96,24 +156,26 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     std::lock_guard lock(mutex_);
     decisionMade_.notify_all();
   };
-  if (state.skipped.load()) {
+  auto fail = [&](const std::string& why) {
     if (chunked && piece.offset == 0) decide(0);
     result.ok = false;
-    result.error = "left out";
-    return;
-  }
-  if (raw.size() < piece.size) raw.resize(piece.size);
-  os::InputFile file;
+    result.error = why;
+  };
+  if (state.skipped.load()) return fail("left out");
+  std::call_once(state.openOnce, [&] { state.opened = state.file.Open(job.path, state.openError); });
+  if (!state.opened) return fail(state.openError);
+  // The last piece asks for one byte more, to see whether the file grew.
+  size_t want = piece.size + (piece.last ? 1 : 0);
+  if (raw.size() < want) raw.resize(want);
   std::string error;
-  int64_t got = -1;
-  if (file.Open(job.path, error)) got = file.ReadAt(piece.offset, raw.data(), piece.size, error);
-  if (got < 0) {
-    if (chunked && piece.offset == 0) decide(0);
-    result.ok = false;
-    result.error = error;
-    return;
-  }
+  int64_t got = state.file.ReadAt(piece.offset, raw.data(), want, error);
+  readDone.Now();
+  if (got < 0) return fail(error);
   size_t n = static_cast<size_t>(got);
+  if (n > piece.size) {
+    result.grew = true;
+    n = piece.size;
+  }
   result.rawSize = n;
   result.crc = static_cast<uint32_t>(libdeflate_crc32(0, raw.data(), n));
 
@@ -131,14 +193,19 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     decisionMade_.wait(lock, [&] { return state.decision.load() >= 0 || stopping_; });
     store = state.decision.load() == 0;
   }
-  if (store || n == 0) {
+  if (store || (n == 0 && !chunked)) {
     HandOverRaw(raw, n, result);
     result.stored = true;
     return;
   }
-  if (runs.empty()) runs = Runs(raw.data(), n);
   // The piece ends the entry's deflate stream when it is the entry's last.
   bool final = piece.last;
+  if (n == 0) {
+    // Nothing read (the file shrank): the stream still needs its final block.
+    result.dataSize = final ? AppendStoredBlocks(raw.data(), 0, true, result.data, 0) : 0;
+    return;
+  }
+  if (runs.empty()) runs = Runs(raw.data(), n);
   size_t size = 0;
   for (size_t r = 0; r < runs.size(); ++r) {
     bool lastRun = final && r + 1 == runs.size();
@@ -212,9 +279,9 @@ size_t Pipeline::AppendStoredBlocks(const uint8_t* data, size_t n, bool final, B
   // Stored blocks of at most 65,535 bytes: a header byte (final bit, type 00),
   // LEN and its complement NLEN, then the bytes.  What came before ended on a
   // byte boundary, so the blocks start on one.
-  constexpr size_t kMaxStored = 65535;
+  constexpr size_t kMaxStored = kMaxStoredBlock;
   size_t blocks = n == 0 ? 1 : (n + kMaxStored - 1) / kMaxStored;
-  size_t total = at + n + blocks * 5;
+  size_t total = at + n + blocks * kStoredBlockHeader;
   if (out.size() < total) out.resize(total);
   uint8_t* dst = out.data() + at;
   size_t done = 0;
@@ -242,8 +309,8 @@ ByteBuffer Pipeline::TakeBuffer() {
 
 PieceResult* Pipeline::WaitFor(size_t seq, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  resultReady_.wait_for(lock, timeout, [&] { return results_[seq] != nullptr; });
-  return results_[seq].get();
+  resultReady_.wait_for(lock, timeout, [&] { return results_[seq] != nullptr || failed_; });
+  return failed_ ? nullptr : results_[seq].get();
 }
 
 void Pipeline::Release(size_t seq) {

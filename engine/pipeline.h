@@ -36,6 +36,18 @@
 // shrink is stored too.  A chunked entry's decision is made once, by the
 // worker of its first chunk; the other chunks' workers wait for it.
 //
+// A file may change while it is read.  Each file is opened once and every
+// piece of it is read from that one handle, so all of an entry's bytes come
+// from one file even when its name is removed or taken by another.  A piece
+// holds the bytes actually read: when a file shrinks the entry holds fewer
+// bytes, and its deflate stream still ends with a final block; the last
+// piece reads one byte beyond the planned size to find out whether the file
+// grew.  The writer names such a file in a warning.
+//
+// A failure that is no file's fault (no memory for a compressor, a deflate
+// stream that cannot be joined) stops the pipeline: every waiting worker and
+// the writer wake up, and the run ends with an internal error.
+//
 // Back-pressure and memory bound: a worker may take the next piece only while
 // the bytes read but not yet written stay within the byte budget (48 MiB) and
 // fewer than 512 pieces are in flight, whatever the size or number of the
@@ -48,6 +60,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,9 +68,7 @@
 #include <vector>
 
 #include "byte_buffer.h"
-#include <vector>
-
-#include "byte_buffer.h"
+#include "os.h"
 
 namespace zp {
 
@@ -76,7 +87,14 @@ struct PieceResult {
   size_t dataSize = 0;
   uint64_t rawSize = 0;    // bytes read (less than planned if the file shrank)
   uint32_t crc = 0;        // CRC-32 of the raw bytes of this piece
+  bool grew = false;       // the entry's last piece: the file holds more than planned
 };
+
+// The most bytes an entry of a `size`-byte file may take in the archive,
+// whatever the file's content and even if it shrinks while read: a piece
+// that deflate does not shrink is framed as stored blocks, which add 5 bytes
+// per 65,535, and an entry's stream may end with an empty final block.
+uint64_t MaxEntryBytes(uint64_t size);
 
 class Pipeline {
  public:
@@ -98,11 +116,23 @@ class Pipeline {
   void SkipJob(size_t job);
   // Stops the workers; unreleased results are dropped.
   void Stop();
+  // Whether the pipeline stopped on an internal failure, and why.
+  bool Failed(std::string& why);
+  // Tests: called on a worker before it handles piece `seq`; what it throws
+  // is an internal failure.
+  void SetPieceHook(std::function<void(size_t seq)> hook) { pieceHook_ = std::move(hook); }
 
  private:
   struct JobState {
     std::atomic<int> decision{-1};  // -1 undecided, 0 stored, 1 deflated
     std::atomic<bool> skipped{false};
+    // The file, opened by whichever piece comes first and closed after the
+    // last piece has read it.
+    std::once_flag openOnce;
+    os::InputFile file;
+    bool opened = false;
+    std::string openError;
+    std::atomic<size_t> readsLeft{0};
   };
   struct Piece {
     size_t job;
@@ -112,6 +142,8 @@ class Pipeline {
   };
 
   void Work();
+  void WorkLoop();
+  void Fail(const std::string& why);
   // Whether piece `index` fits the byte budget and the piece count; called
   // with the mutex held.
   bool MayTake(size_t index) const;
@@ -157,6 +189,9 @@ class Pipeline {
   size_t inFlight_ = 0;       // bytes of pieces taken and not yet released
   size_t piecesInFlight_ = 0;
   bool stopping_ = false;
+  bool failed_ = false;
+  std::string failure_;
+  std::function<void(size_t)> pieceHook_;
   std::vector<ByteBuffer> pool_;
   std::vector<std::thread> threads_;
 };

@@ -69,9 +69,14 @@ class Planner {
     for (const std::string& name : request_.names) {
       if (!reporter_.Tick()) return false;
       size_t before = matches_.size();
+      int skippedBefore = skipped_;
       bool listed = ExpandName(name);
       if (reporter_.Stopped()) return false;
-      if (listed && matches_.size() == before && !matchedSomethingExcluded_)
+      if (!failure_.empty()) {
+        plan.failure = failure_;
+        return true;
+      }
+      if (listed && matches_.size() == before && skipped_ == skippedBefore && !matchedSomethingExcluded_)
         reporter_.Line("warning: nothing matches " + name);
       matchedSomethingExcluded_ = false;
     }
@@ -97,9 +102,13 @@ class Planner {
       std::string folder = FolderPart(path);
       std::vector<std::string> names;
       std::string error;
-      if (!os::ListFolder(folder, names, error)) return true;
+      if (os::ListStatus status = os::ListFolder(folder, names, error); status != os::ListStatus::kListed) {
+        ListFailed(folder, folder, status, error);
+        return true;
+      }
       for (const std::string& n : names) {
         if (!reporter_.Tick()) return false;
+        if (!failure_.empty()) return true;
         if (WildcardMatch(last, n, os::CaseSensitiveNames())) AddPath(JoinPath(folder, n), folder, true);
       }
       return true;
@@ -149,14 +158,30 @@ class Planner {
   void Descend(const std::string& folder, const std::string& holder) {
     std::vector<std::string> names;
     std::string error;
-    if (!os::ListFolder(folder, names, error)) {
-      Skip(folder, "cannot list folder: " + error);
+    if (os::ListStatus status = os::ListFolder(folder, names, error); status != os::ListStatus::kListed) {
+      ListFailed(folder, holder, status, error);
       return;
     }
     for (const std::string& n : names) {
-      if (!reporter_.Tick()) return;
+      if (!reporter_.Tick() || !failure_.empty()) return;
       AddPath(JoinPath(folder, n), holder, true);
     }
+  }
+
+  // A folder that is gone or not allowed is named and left out, and still
+  // counts as a holder, so the names of everything else keep their place.
+  // Any other failure may have lost entries no one would hear of: the run
+  // cannot go on.
+  void ListFailed(const std::string& folder, const std::string& holder, os::ListStatus status,
+                  const std::string& error) {
+    if (status == os::ListStatus::kFailed) {
+      failure_ = "cannot list folder " + folder + ": " + error;
+      return;
+    }
+    ++skipped_;
+    holders_.push_back(holder);
+    reporter_.LeftOut(folder, "cannot list folder: " + error,
+                      "warning: cannot list folder " + folder + ": " + error + " (left out)");
   }
 
   void Skip(const std::string& path, const std::string& reason) {
@@ -168,15 +193,17 @@ class Planner {
     if (matches_.empty()) return;
     // The base folder is the deepest folder holding every holder; names are
     // taken relative to its parent.
-    size_t rootLen = os::RootLength(matches_.front().holder);
-    std::string rootText = matches_.front().holder.substr(0, rootLen);
-    std::vector<std::string> base = SplitParts(matches_.front().holder, rootLen);
-    for (const Match& m : matches_) {
-      if (FoldCase(m.holder.substr(0, os::RootLength(m.holder))) != FoldCase(rootText)) {
+    std::vector<std::string> holders = holders_;
+    for (const Match& m : matches_) holders.push_back(m.holder);
+    size_t rootLen = os::RootLength(holders.front());
+    std::string rootText = holders.front().substr(0, rootLen);
+    std::vector<std::string> base = SplitParts(holders.front(), rootLen);
+    for (const std::string& holder : holders) {
+      if (FoldCase(holder.substr(0, os::RootLength(holder))) != FoldCase(rootText)) {
         base.clear();  // different drives: names start below each drive
         break;
       }
-      std::vector<std::string> parts = SplitParts(m.holder, rootLen);
+      std::vector<std::string> parts = SplitParts(holder, rootLen);
       size_t common = 0;
       while (common < base.size() && common < parts.size() && FoldCase(base[common]) == FoldCase(parts[common]))
         ++common;
@@ -214,7 +241,9 @@ class Planner {
   const std::vector<os::FileId>& exclude_;
   Reporter& reporter_;
   std::vector<Match> matches_;
+  std::vector<std::string> holders_;  // of folders left out, for the base folder
   std::set<std::string> seen_;
+  std::string failure_;
   int skipped_ = 0;
   bool matchedSomethingExcluded_ = false;
 };

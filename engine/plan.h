@@ -18,7 +18,10 @@ struct PlannedEntry {
 
 struct Plan {
   std::vector<PlannedEntry> entries;
-  int skipped = 0;  // files named in the messages and left out
+  int skipped = 0;  // files and folders named in the messages and left out
+  // Why the run cannot go on (a folder listing failed part way, so what it
+  // holds is unknown); empty when it can.
+  std::string failure;
 };
 
 // Path text helpers, exposed for tests.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "message_text.h"
+
 namespace zp {
 
 struct ArchiveRequest {
@@ -51,7 +53,9 @@ class Reporter {
   using Sink = std::function<bool(const std::string&)>;  // false: stop
   explicit Reporter(Sink sink) : sink_(std::move(sink)) {}
 
-  bool Line(const std::string& text) { return Send(text + "\n"); }
+  // One line; control characters and invalid UTF-8 in names are escaped,
+  // and a line too long for the caller is cut (see message_text.h).
+  bool Line(const std::string& text) { return Send(MessageLine(text)); }
   // A file or folder the archive is made without: the warning line that
   // names it, and the caller's account.
   bool LeftOut(const std::string& path, const std::string& reason, const std::string& line) {

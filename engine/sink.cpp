@@ -33,7 +33,7 @@ bool FileSink::Create(const std::string& archivePath) {
 }
 
 bool FileSink::Write(const void* data, size_t size) {
-  if (written_ + size > failAfter_) {
+  if (written_ + size > faults_.afterBytes || ++writes_ == faults_.writeNumber) {
     error_ = "injected write failure";
     return false;
   }
@@ -78,7 +78,7 @@ bool FileSink::Seek(uint64_t offset) {
   return true;
 }
 
-bool FileSink::Commit() { return Flush() && file_.CommitAs(finalPath_, error_); }
+bool FileSink::Commit() { return Flush() && file_.CommitAs(finalPath_, error_, folderError_); }
 
 void FileSink::Discard() {
   buffer_.clear();

@@ -44,12 +44,19 @@ class MemorySink : public ArchiveSink {
   std::string error_;
 };
 
+// Failures a test may ask a sink for: the write that would pass `afterBytes`
+// bytes, or the `writeNumber`-th call to Write (counted from 1; 0: none).
+struct SinkFaults {
+  uint64_t afterBytes = std::numeric_limits<uint64_t>::max();
+  uint64_t writeNumber = 0;
+};
+
 // Writes a temporary file beside the archive, buffered, and renames it over
 // the archive only on Commit.  Destroying an uncommitted sink removes the
 // temporary file.
 class FileSink : public ArchiveSink {
  public:
-  explicit FileSink(uint64_t failAfter = std::numeric_limits<uint64_t>::max()) : failAfter_(failAfter) {}
+  explicit FileSink(SinkFaults faults = {}) : faults_(faults) {}
   ~FileSink() override { Discard(); }
   bool Create(const std::string& archivePath);
   bool Write(const void* data, size_t size) override;
@@ -57,7 +64,11 @@ class FileSink : public ArchiveSink {
   uint64_t Tell() const override { return pos_; }
   uint64_t Size() const override { return size_; }
   std::string Error() const override { return error_; }
+  // Flushes everything and renames the temporary over the archive.  After a
+  // true result, FolderError() says when the folder could not be flushed
+  // (the archive is in place, but may not survive a power cut).
   bool Commit();
+  const std::string& FolderError() const { return folderError_; }
   void Discard();
   os::FileId Id() const { return file_.Id(); }
   // Writes out what is buffered, so that the file holds every byte written.
@@ -69,7 +80,6 @@ class FileSink : public ArchiveSink {
   }
 
  private:
-
   os::OutputFile file_;
   std::string finalPath_;
   std::vector<uint8_t> buffer_;
@@ -77,8 +87,10 @@ class FileSink : public ArchiveSink {
   uint64_t pos_ = 0;
   uint64_t size_ = 0;
   uint64_t written_ = 0;
-  uint64_t failAfter_;
+  uint64_t writes_ = 0;
+  SinkFaults faults_;
   std::string error_;
+  std::string folderError_;
 };
 
 }  // namespace zp

@@ -92,17 +92,17 @@ bool Decode(Worker& w, uint16_t method, const uint8_t* data, size_t n, uint64_t 
 
 class Checker {
  public:
-  Checker(ByteSource& file, const CentralDirectory& directory, const std::vector<WrittenEntry>& written)
-      : file_(file), dir_(directory), written_(written) {}
+  Checker(ByteSource& file, const std::vector<ZipEntry>& entries, const std::vector<WrittenEntry>& written)
+      : file_(file), entries_(entries), written_(written) {}
 
   // Compares the directory with what was written and cuts the work into
-  // tasks; reads the local headers of the entries checked piece by piece.
+  // tasks.
   bool Plan(std::string& error);
   int Run(unsigned workers, Reporter& reporter, std::string& error);
 
  private:
-  uint64_t SpanEnd(size_t i) const { return i + 1 < written_.size() ? written_[i + 1].offset : dir_.offset; }
-  bool PlanApart(size_t i, std::string& error);
+  uint64_t DataEnd(size_t i) const { return entries_[i].dataOffset + entries_[i].compressedSize; }
+  void PlanApart(size_t i);
   void Work();
   bool RunTask(size_t t, Worker& w, std::string& error);
   bool CheckRun(const Task& task, Worker& w, std::string& error);
@@ -111,10 +111,9 @@ class Checker {
   bool Read(const Task& task, ByteBuffer& into, size_t room, std::string& error);
 
   ByteSource& file_;
-  const CentralDirectory& dir_;
+  const std::vector<ZipEntry>& entries_;
   const std::vector<WrittenEntry>& written_;
   std::vector<Task> tasks_;
-  std::vector<uint64_t> dataStart_;  // entries checked apart: where their data starts
   std::vector<std::string> errors_;  // per task
   std::vector<uint32_t> pieceCrc_;   // per task, for pieces
   std::atomic<size_t> next_{0};
@@ -127,63 +126,51 @@ class Checker {
 };
 
 bool Checker::Plan(std::string& error) {
-  if (dir_.entries.size() != written_.size()) {
-    error = "it lists " + std::to_string(dir_.entries.size()) + " entries, not " + std::to_string(written_.size());
+  if (entries_.size() != written_.size()) {
+    error = "it lists " + std::to_string(entries_.size()) + " entries, not " + std::to_string(written_.size());
     return false;
   }
-  if (dir_.offset + dir_.size != dir_.endRecords) {
-    error = "bytes lie between the central directory and its end record";
-    return false;
-  }
-  dataStart_.assign(written_.size(), 0);
   for (size_t i = 0; i < written_.size(); ++i) {
-    const CentralEntry& c = dir_.entries[i];
+    const ZipEntry& e = entries_[i];
     const WrittenEntry& w = written_[i];
-    if (c.name != w.name || c.method != w.method || c.crc != w.crc || c.compressedSize != w.compressedSize ||
-        c.rawSize != w.rawSize || c.localOffset != w.offset) {
+    if (e.name != w.name || e.method != w.method || e.crc != w.crc || e.compressedSize != w.compressedSize ||
+        e.rawSize != w.rawSize || e.localHeaderOffset != w.offset) {
       error = EntryFailed(w.name, "its central directory record differs from what was written");
       return false;
     }
-    if (SpanEnd(i) < w.offset || SpanEnd(i) - w.offset < w.compressedSize) {
-      error = EntryFailed(w.name, "it overlaps the next entry");
+    // The writer put every entry right after the one before.
+    if (i + 1 < written_.size() && DataEnd(i) != written_[i + 1].offset) {
+      error = EntryFailed(w.name, "its data does not end where the next entry starts");
       return false;
     }
     if (w.pieces.size() > 1 || (w.pieces.empty() && w.rawSize > kWholeLimit)) {
-      if (!PlanApart(i, error)) return false;
+      PlanApart(i);
       continue;
     }
-    // Extends the current run of small entries, or starts one.
-    uint64_t span = SpanEnd(i) - w.offset;
+    // Extends the current run of small entries, or starts one; a run reads
+    // from the first entry's data to the last one's end, headers between.
     if (!tasks_.empty() && tasks_.back().kind == Task::kRun && tasks_.back().end == w.offset &&
-        tasks_.back().end - tasks_.back().begin + span <= kRunBytes) {
-      tasks_.back().end = SpanEnd(i);
+        DataEnd(i) - tasks_.back().begin <= kRunBytes) {
+      tasks_.back().end = DataEnd(i);
       ++tasks_.back().count;
     } else {
-      tasks_.push_back(Task{Task::kRun, i, 1, 0, w.offset, SpanEnd(i)});
+      tasks_.push_back(Task{Task::kRun, i, 1, 0, e.dataOffset, DataEnd(i)});
     }
   }
   return true;
 }
 
-bool Checker::PlanApart(size_t i, std::string& error) {
+void Checker::PlanApart(size_t i) {
   const WrittenEntry& w = written_[i];
-  uint64_t headerLength = 0;
-  if (!ReadLocalHeader(file_, dir_.entries[i], headerLength, error)) return false;
-  uint64_t start = w.offset + headerLength;
-  if (start + w.compressedSize != SpanEnd(i)) {
-    error = EntryFailed(w.name, "its data does not end where the next entry starts");
-    return false;
-  }
-  dataStart_[i] = start;
+  uint64_t start = entries_[i].dataOffset;
   if (w.pieces.empty()) {
     tasks_.push_back(Task{Task::kStream, i, 1, 0, start, start + w.compressedSize});
-    return true;
+    return;
   }
   for (size_t k = 0; k < w.pieces.size(); ++k) {
     tasks_.push_back(Task{Task::kPiece, i, 1, k, start, start + w.pieces[k].compressedSize});
     start += w.pieces[k].compressedSize;
   }
-  return true;
 }
 
 int Checker::Run(unsigned workers, Reporter& reporter, std::string& error) {
@@ -222,7 +209,7 @@ int Checker::Run(unsigned workers, Reporter& reporter, std::string& error) {
     for (size_t k = 0; k < w.pieces.size(); ++k, ++t)
       crc = k == 0 ? pieceCrc_[t]
                    : static_cast<uint32_t>(crc32_combine(crc, pieceCrc_[t], static_cast<z_off_t>(w.pieces[k].rawSize)));
-    if (crc != dir_.entries[first.entry].crc) {
+    if (crc != entries_[first.entry].crc) {
       error = EntryFailed(w.name, "its data does not match its CRC");
       return ZP_ERR_WRITE;
     }
@@ -287,25 +274,16 @@ bool Checker::Read(const Task& task, ByteBuffer& into, size_t room, std::string&
 bool Checker::CheckRun(const Task& task, Worker& w, std::string& error) {
   if (!Read(task, w.in, 0, error)) return false;
   for (size_t i = task.entry; i < task.entry + task.count; ++i) {
-    const CentralEntry& c = dir_.entries[i];
-    const WrittenEntry& written = written_[i];
-    size_t at = static_cast<size_t>(written.offset - task.begin);
-    size_t span = static_cast<size_t>(SpanEnd(i) - written.offset);
-    uint64_t headerLength = 0;
-    if (!CheckLocalHeader(w.in.data() + at, span, c, headerLength, error)) return false;
-    if (headerLength + c.compressedSize != span) {
-      error = EntryFailed(c.name, "its data does not end where the next entry starts");
-      return false;
-    }
+    const ZipEntry& e = entries_[i];
+    const uint8_t* data = w.in.data() + (e.dataOffset - task.begin);
     uint32_t crc = 0;
     std::string reason;
-    if (!Decode(w, c.method, w.in.data() + at + headerLength, static_cast<size_t>(c.compressedSize), c.rawSize, crc,
-                reason)) {
-      error = EntryFailed(c.name, reason);
+    if (!Decode(w, e.method, data, static_cast<size_t>(e.compressedSize), e.rawSize, crc, reason)) {
+      error = EntryFailed(e.name, reason);
       return false;
     }
-    if (crc != c.crc) {
-      error = EntryFailed(c.name, "its data does not match its CRC");
+    if (crc != e.crc) {
+      error = EntryFailed(e.name, "its data does not match its CRC");
       return false;
     }
   }
@@ -354,7 +332,7 @@ class StreamInflater {
 };
 
 bool Checker::CheckStream(const Task& task, Worker& w, std::string& error) {
-  const CentralEntry& c = dir_.entries[task.entry];
+  const ZipEntry& c = entries_[task.entry];
   auto fail = [&](const std::string& reason) {
     error = EntryFailed(c.name, reason);
     return false;
@@ -417,10 +395,14 @@ class WrittenFile : public ByteSource {
 
 int VerifyArchive(ByteSource& file, const std::vector<WrittenEntry>& written, unsigned workers, Reporter& reporter,
                   std::string& error) {
-  CentralDirectory directory;
+  ZipReader reader;
   std::string reason;
-  Checker checker(file, directory, written);
-  if (!ReadCentralDirectory(file, directory, reason) || !checker.Plan(reason)) {
+  if (!reader.Open(file, reason)) {
+    error = "the written file failed its check: " + reason;
+    return ZP_ERR_WRITE;
+  }
+  Checker checker(file, reader.Entries(), written);
+  if (!checker.Plan(reason)) {
     error = "the written file failed its check: " + reason;
     return ZP_ERR_WRITE;
   }

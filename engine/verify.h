@@ -3,11 +3,11 @@
 // system lost or changed on its way to the file is caught while the older
 // archive still stands.
 //
-// What is checked: the end records and every byte of the central directory;
-// every central record against what the writer wrote (name, method, CRC,
-// sizes, place); every local header against its central record; entries lying
-// back to back up to the directory; and every entry inflated with libdeflate
-// and its CRC and size compared.  Entries are checked in parallel, one thread
+// What is checked: the archive read as hostile input (zip_reader.h: end
+// records, every byte of the central directory, every local header against
+// it); every central record against what the writer wrote (name, method,
+// CRC, sizes, place); entries lying back to back; and every entry inflated
+// with libdeflate and its CRC and size compared.  Entries are checked in parallel, one thread
 // per pipeline worker: small entries in runs read with one call, large ones
 // piece by piece (each piece of a large entry decodes on its own, see
 // pipeline.h).  A failure names the first entry in archive order that fails.
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "central_directory.h"
 #include "request.h"
 #include "sink.h"
+#include "zip_reader.h"
 #include "zip_writer.h"
 
 namespace zp {

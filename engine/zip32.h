@@ -21,7 +21,12 @@
  *   - A new archive goes to a temporary file in the archive's folder and takes
  *     the archive's name only when it is complete and flushed to disk.  If the
  *     run fails or is cancelled the temporary file is removed and an older
- *     archive of that name is left exactly as it was.
+ *     archive of that name is left exactly as it was.  Nothing of a temporary
+ *     file outlives a process that is killed: it has no name until complete
+ *     (or, where the file system has no unnamed files, a later run into the
+ *     folder removes it).
+ *   - Every file or folder left out, and every file that changed size while
+ *     it was read, is named in a warning; entries always hold the bytes read.
  *   - Source files are only ever read.
  *   - The archive, its temporary file and the older archive it replaces are
  *     never added to the archive itself.
@@ -64,9 +69,12 @@ extern "C" {
 enum ZpResult {
     /* The archive is complete at its path. */
     ZP_OK = 0,
-    /* The archive is complete, but some files could not be read (gone,
-     * unreadable, a dangling link, not a regular file) or had a name already
-     * used in the archive; each is named in the messages and left out. */
+    /* The archive is complete, but some files or folders could not be read
+     * (gone, unreadable, unlistable, a dangling link, not a regular file) or
+     * had a name already used in the archive, and were left out; or a file
+     * changed size while it was read (its entry holds the bytes read); or
+     * the archive's folder could not be flushed to disk after the archive
+     * took its name.  Each is named in a "warning:" message. */
     ZP_WARN_SKIPPED = 1,
     /* No name matched anything: there is nothing to archive.  No archive is
      * written; an older one is left as it was. */
@@ -77,20 +85,26 @@ enum ZpResult {
     /* An option word that this engine does not support was set (named in the
      * messages).  Nothing is read or written. */
     ZP_ERR_UNSUPPORTED = 4,
-    /* A file could not be read part way through.  No archive is written. */
+    /* A file could not be read part way through, or a folder listing failed
+     * for a reason other than "not there" or "not allowed" (so what it holds
+     * is unknown).  No archive is written; an older one is left as it was. */
     ZP_ERR_READ = 5,
     /* The archive could not be created, written, flushed or renamed (folder
      * missing, no permission, disk full), or the written file did not read
-     * back as written (the messages name the entry).  No archive is written; an older one
-     * is left as it was. */
+     * back as written (the messages name the entry).  No archive is
+     * written; an older one is left as it was. */
     ZP_ERR_WRITE = 6,
     /* The message sink returned non-zero: the run stopped.  No archive is
      * written; an older one is left as it was. */
     ZP_ERR_CANCELLED = 7,
-    /* Update or freshen: the existing archive cannot be read as a ZIP
-     * archive, or freshen found no archive to freshen. */
+    /* Update or freshen: the existing archive cannot be fully accounted for
+     * as a ZIP archive (damaged, cut short, two entries of one name, a name
+     * that is absolute or holds "..", an entry whose data does not match its
+     * CRC), or freshen found no archive to freshen.  The existing archive is
+     * left as it was. */
     ZP_ERR_ARCHIVE = 8,
-    /* Out of memory or another internal failure. */
+    /* Out of memory or another internal failure.  No archive is written; an
+     * older one is left as it was. */
     ZP_ERR_INTERNAL = 9
 };
 
@@ -98,7 +112,10 @@ enum ZpResult {
 
 /* The message sink.  Receives one message of `length` bytes (not
  * NUL-terminated; may be 0 bytes long).  Each message is one line ending in
- * '\n': one per entry added, per warning and per error.  During long work the
+ * '\n', at most 4,096 bytes long with it: one per entry added, per warning and
+ * per error.  Control characters and bytes that are not valid UTF-8 in names
+ * appear escaped (\n, \t, \xNN, \uNNNN); a longer message is cut in its
+ * middle, keeping its start and its reason.  During long work the
  * sink is also called with an empty message at least every 100 ms, so that a
  * window can repaint.  Returning non-zero cancels the run (ZP_ERR_CANCELLED). */
 typedef int32_t (ZP_CALL *ZpPrintFn)(const char *message, int32_t length);

@@ -4,16 +4,21 @@
 // throws away for the one the caller gives.  On stored media that was a third
 // of the writer thread's time (perf, 1 GiB of random bytes), and the writer
 // thread is what a stored run waits for.  This writer hands each piece to the
-// sink as it is and lays out every record exactly as minizip 1.1 did, so that
-// archives keep their bytes, with two exceptions where minizip was wrong:
+// sink as it is and lays out every record as the minizip-based writer did, so
+// that archives keep their bytes, including where that writer corrected
+// minizip:
 //
-//   - minizip wrote the Zip64 end records only when the central directory
-//     started beyond 4 GiB, not when the archive holds 65,535 entries or
-//     more, and then capped the count at 65,535, which readers such as 7-Zip
-//     reject (the writer before this one rewrote that end itself);
-//   - for an entry whose central record needs Zip64 fields, minizip set
-//     "version made by" to 45 with host 0 (MS-DOS), so readers took the Unix
-//     mode in its attributes for DOS attributes; the host is kept here.
+//   - an entry opened with Zip64 fields gets both sizes in its local Zip64
+//     field and saturated 32-bit sizes, whatever its sizes turn out to be
+//     (minizip filled the field only when the raw size reached 4 GiB);
+//   - the Zip64 end records are written when the archive holds 65,535
+//     entries or more, not only when the directory starts beyond 4 GiB
+//     (minizip capped the count at 65,535, which 7-Zip rejects).
+//
+// One difference is new: for an entry whose central record needs Zip64
+// fields, minizip set "version made by" to 45 with host 0 (MS-DOS), so
+// readers took the Unix mode in its attributes for DOS attributes; the host
+// is kept here.
 #include "zip_writer.h"
 
 #include "os.h"
@@ -194,21 +199,21 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
 bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
   uint64_t compressed = entry_.compressedSize;
-  bool big = rawSize >= kZip64Limit || compressed >= kZip64Limit;
-  if (big && entry_.zip64Extra == 0) {
-    error_ = "cannot finish the entry " + entry_.header.name + ": it grew past 4 GiB";
+  bool reserved = entry_.zip64Extra != 0;
+  // A local header written without Zip64 fields cannot hold these sizes.
+  if (!reserved && (rawSize >= kZip64Limit || compressed >= kZip64Limit)) {
+    error_ = "an entry reached 4 GiB without room for Zip64 sizes in its header";
     return false;
   }
-  // The local header's CRC and sizes; an entry that reaches 4 GiB keeps its
-  // saturated sizes and gets them in its Zip64 block instead.
+  // The local header's CRC and sizes.  An entry opened with Zip64 fields
+  // always gets both sizes there, its 32-bit sizes saturated: readers compare
+  // the local header with the directory.
   std::vector<uint8_t> fields;
   Put32(fields, crc);
-  if (!big) {
-    Put32(fields, static_cast<uint32_t>(compressed));
-    Put32(fields, static_cast<uint32_t>(rawSize));
-  }
+  Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(compressed));
+  Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(rawSize));
   if (!WriteAt(entry_.offset + zip::local::kCrc, fields, "cannot finish the entry")) return false;
-  if (big) {
+  if (reserved) {
     std::vector<uint8_t> sizes;
     Put64(sizes, rawSize);
     Put64(sizes, compressed);

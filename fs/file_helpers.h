@@ -22,5 +22,8 @@ std::string HomeFolder();
 std::string CurrentFolder();
 // Whether standard error goes to a terminal (for a progress line).
 bool StandardErrorIsTerminal();
+// Whether the file system takes names that differ only in letter case as the
+// same name (Windows) rather than as two names (Linux).
+bool NamesIgnoreCase();
 
 }  // namespace fs

@@ -50,4 +50,6 @@ std::string CurrentFolder() {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+bool NamesIgnoreCase() { return false; }
+
 }  // namespace fs

@@ -50,4 +50,6 @@ bool StandardErrorIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+bool NamesIgnoreCase() { return true; }
+
 }  // namespace fs

@@ -8,10 +8,11 @@ packages=(
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
   libdeflate-dev zlib1g-dev libminizip-dev
-  # tests
-  libgtest-dev python3 7zip libarchive-tools util-linux
-  # the window: a metric-compatible stand-in for Arial, and a display for screenshots
-  fonts-liberation xvfb xauth x11-apps x11-utils netpbm
+  # tests; clang and its runtime libraries for the libFuzzer fuzz target
+  libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon clang libclang-rt-14-dev
+  # the window: a metric-compatible stand-in for Arial, and a display, a window
+  # manager and a pointer to drive it for screenshots
+  fonts-liberation xvfb xauth x11-apps x11-utils netpbm openbox xdotool
   # the Debian package and the desktop files, and their checkers
   dpkg-dev file binutils desktop-file-utils appstream lintian
   # benchmarks: the reference compressor, timing, the chart, and corpus sources

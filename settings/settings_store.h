@@ -9,6 +9,8 @@ namespace settings {
 
 inline constexpr const char* kOutputFolder = "Output Folder";
 inline constexpr const char* kShowAgain = "ShowAgain";
+// The folder list as the window left it (see folder_list_setting.h).
+inline constexpr const char* kFolderList = "Folder List";
 
 class SettingsStore {
  public:

@@ -20,6 +20,7 @@
 #include "core/step_runner.h"
 #include "folder_picker.h"
 #include "layout.h"
+#include "progress_bar.h"
 #include "fs/file_helpers.h"
 #include "fs/listing.h"
 #include "fs/path_text.h"
@@ -79,17 +80,23 @@ class Form1::Services : public core::WindowServices {
     return item->text(0).toStdString();
   }
   std::string OutputFolder() override { return form_.text1_->text().toStdString(); }
+  void FolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
+                      uint64_t bytesTotal) override {
+    form_.ShowFolderProgress(position, count, folder, bytesDone, bytesTotal);
+  }
+  void ShowDone(const std::string& text, const core::RunAccount& account) override { form_.ShowDone(text, account); }
 
  private:
   Form1& form_;
 };
 
 // While a run or an add of all subfolders works, the buttons that would start
-// another one or change the list are disabled, and list removal is ignored.
+// another one or change the list are disabled, list removal and drops are
+// refused, and "Start Zipping" reads "Stop".
 class Form1::BusyScope {
  public:
-  explicit BusyScope(Form1& form) : form_(form) { form_.SetBusy(true); }
-  ~BusyScope() { form_.SetBusy(false); }
+  BusyScope(Form1& form, bool running) : form_(form) { form_.SetBusy(true, running); }
+  ~BusyScope() { form_.SetBusy(false, false); }
 
  private:
   Form1& form_;
@@ -107,6 +114,8 @@ Form1::Form1(std::string applicationFolder)
 }
 
 Form1::~Form1() { fs::SetYieldHook(nullptr); }
+
+core::WindowServices& Form1::RunServices() { return *services_; }
 
 void Form1::BuildControls() {
   setFixedSize(Px(8040), Px(5040));
@@ -126,6 +135,8 @@ void Form1::BuildControls() {
   listView1_->installEventFilter(this);
   listView1_->viewport()->installEventFilter(this);
   listView1_->viewport()->setMouseTracking(true);
+  listView1_->setAcceptDrops(true);
+  listView1_->viewport()->setAcceptDrops(true);
   connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 
   auto button = [this](const char* name, const char* caption, int left, int top, int width, int height,
@@ -158,7 +169,7 @@ void Form1::BuildControls() {
   pushButton7_ = button("PushButton7", "...", 6960, 300, 600, 345, frame1_);
 
   pushButton2_ = button("PushButton2", "Start Zipping", 120, 4005, 7800, 405, this);
-  progressBar1_ = new QProgressBar(this);
+  progressBar1_ = new ProgressBar(this);
   progressBar1_->setObjectName("ProgressBar1");
   progressBar1_->setGeometry(Px(120), Px(4515), Px(7800), Px(405));
   progressBar1_->setFont(ArialBold(9));
@@ -206,6 +217,7 @@ void Form1::Load() {
   bool unchanged = text1_->text() == stored;
   text1_->setText(stored);
   if (unchanged) Text1_Change();  // the restored value is written back either way
+  RestoreFolderList();
   listView1_->setFocus();
 }
 
@@ -218,8 +230,7 @@ void Form1::ApplySkin() {
   QColor face = QApplication::palette().color(QPalette::Button);
   FillBackground(this, face);
   FillBackground(frame1_, face);
-  // Standing in for the skin component: the file's text is the window's
-  // style sheet.
+  // The skin file's text is the window's style sheet.
   QFile file(QString::fromStdString(skin));
   if (file.open(QIODevice::ReadOnly)) setStyleSheet(QString::fromUtf8(file.readAll()));
 }
@@ -243,6 +254,7 @@ void Form1::SetPointerState(int16_t state) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == listView1_->viewport() && ListDragEvent(event)) return true;
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
     QPoint global = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->globalPosition().toPoint()
                                                        : QCursor::pos();
@@ -276,23 +288,14 @@ void Form1::HoverAt(const QPoint& global) {
   if (resetArea && pointerState_ != core::kPointerDefault) SetPointerState(core::kPointerDefault);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
-  // Closing ends the program promptly: a run in progress stops at its next
-  // yield, and the engine is cancelled through its message sink.
-  if (busy_) fs::RequestStop();
-  event->accept();
-  QCoreApplication::quit();
-}
-
-void Form1::SetBusy(bool busy) {
-  busy_ = busy;
-  for (QPushButton* b : {pushButton1_, pushButton2_, pushButton3_, pushButton4_, pushButton5_, pushButton7_})
-    b->setEnabled(!busy);
-}
-
 void Form1::AppendItem(const std::string& text) {
   auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
   listView1_->addTopLevelItem(item);
+}
+
+void Form1::TruncateList(int count) {
+  while (listView1_->topLevelItemCount() > count)
+    delete listView1_->takeTopLevelItem(listView1_->topLevelItemCount() - 1);
 }
 
 std::vector<std::string> Form1::FolderListItems() const {
@@ -318,7 +321,9 @@ void Form1::PushButton1_Click() {
   std::string text;
   p.Step(100, [&] { parent = BrowseForFolder(this, kPrompt); });
   if (p.LeaveIf(102, [&] { return parent.empty(); })) return;
-  BusyScope busy(*this);
+  BusyScope busy(*this, false);
+  // Stopped, the command leaves the list as it found it.
+  const int before = listView1_->topLevelItemCount();
   p.Step(104, [&] { SetPointerState(core::kPointerBusy); });
   p.Step(106, [&] { fs::CollectSubfolders(parent + fs::kNativeSeparator, found); });
   p.ForLoop(
@@ -331,12 +336,23 @@ void Form1::PushButton1_Click() {
         p.Step(116, [&] { AppendItem(text); });
         return true;
       });
+  if (fs::StopRequested()) TruncateList(before);
   p.Step(118, [&] { SetPointerState(core::kPointerDefault); });
 }
 
 void Form1::PushButton2_Click() {
-  BusyScope busy(*this);
-  core::RunBatch(*services_);
+  if (busy_) {
+    // "Stop": the work ends at its next yield; the engine is cancelled
+    // through its message sink, keeping any older archive.
+    fs::RequestStop();
+    return;
+  }
+  BusyScope busy(*this, true);
+  core::RunOptions options;
+  options.onFolderStart = [this](int64_t position, int64_t count, const std::string& folder) {
+    ShowFolderStart(position, count, folder);
+  };
+  core::RunBatch(*services_, options);
 }
 
 void Form1::PushButton3_Click() {

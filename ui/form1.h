@@ -1,24 +1,28 @@
 // The main window: the folder list and its four buttons, the output folder
 // frame, "Start Zipping" and the progress bar.  Its handlers run the core's
-// procedures with the window standing in for the services they need.
+// procedures with the window answering the services they need.
 #pragma once
 
 #include <QCursor>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/run_account.h"
 #include "core/window_services.h"
+#include "run_progress.h"
 
 class QGroupBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
 namespace ui {
 
+class ProgressBar;
 class Splash;
 
 class Form1 : public QWidget {
@@ -30,10 +34,14 @@ class Form1 : public QWidget {
 
   // The load sequence; the caller shows the window afterwards.
   void Load();
+  // Folders named on the command line, relative ones taken from
+  // `currentFolder`: added as Add One Folder adds them; those that do not
+  // exist or are not folders are named in one message.
+  void AddStartFolders(const QStringList& arguments, const QString& currentFolder);
 
   // The six button handlers and the list's removal handlers.
   void PushButton1_Click();  // Add All Subfolders Within Folder
-  void PushButton2_Click();  // Start Zipping
+  void PushButton2_Click();  // Start Zipping, or Stop while work runs
   void PushButton3_Click();  // Clear List
   void PushButton4_Click();  // Add One Folder
   void PushButton5_Click();  // Load Sample/Example Files
@@ -46,9 +54,13 @@ class Form1 : public QWidget {
   std::vector<std::string> FolderListItems() const;
   int16_t PointerState() const { return pointerState_; }
   bool Busy() const { return busy_; }
+  bool Running() const { return running_; }
   Splash* SplashWindow() const { return splash_; }
+  // What the core's procedures are given to reach this window.
+  core::WindowServices& RunServices();
 
  signals:
+  // The run's value at each folder's start, and its reset.
   void progressChanged(int value);
   void pointerChanged(int state);
 
@@ -67,7 +79,22 @@ class Form1 : public QWidget {
   void SetPointerState(int16_t state);
   void HoverAt(const QPoint& global);
   void AppendItem(const std::string& text);
-  void SetBusy(bool busy);
+  void TruncateList(int count);
+  void SetBusy(bool busy, bool running);
+
+  // The run as the window shows it.
+  void ShowFolderStart(int64_t position, int64_t count, const std::string& folder);
+  void ShowFolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
+                          uint64_t bytesTotal);
+  void SetBarText(const std::string& text);
+  void ShowDone(const std::string& text, const core::RunAccount& account);
+
+  // Folders from outside: drops on the list and the command line.
+  bool ListDragEvent(QEvent* event);
+  void AddIncomingFolders(const std::vector<std::string>& paths, const std::vector<std::string>& notLocal);
+  void AddAsOneFolder(const std::string& path);
+  void SaveFolderList();
+  void RestoreFolderList();
 
   std::string applicationFolder_;
   std::unique_ptr<Services> services_;
@@ -81,10 +108,13 @@ class Form1 : public QWidget {
   QPushButton* pushButton7_ = nullptr;
   QGroupBox* frame1_ = nullptr;
   QLineEdit* text1_ = nullptr;
-  QProgressBar* progressBar1_ = nullptr;
+  ProgressBar* progressBar1_ = nullptr;
   QCursor handCursor_{Qt::ArrowCursor};
   int16_t pointerState_ = core::kPointerDefault;
-  bool busy_ = false;
+  bool busy_ = false;     // a run or an add of all subfolders works
+  bool running_ = false;  // a run works
+  bool closing_ = false;  // the window was closed while work ran
+  TimeLeftEstimate timeLeft_;
 };
 
 }  // namespace ui

@@ -1,5 +1,8 @@
-// orlanvey: the desktop program.  It takes no arguments.
+// orlanvey: the desktop program.  `orlanvey [FOLDER]...` starts with those
+// folders in the list, as a file manager's "Open with" hands them over.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 
 #include "form1.h"
 #include "fs/file_helpers.h"
@@ -8,10 +11,20 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Orlanvey");
+  app.setApplicationVersion(ORLANVEY_VERSION);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Turns each folder of a list into a ZIP archive of its own.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("FOLDER", "Folders to put in the list.", "[FOLDER]...");
+  parser.process(app);
+
   // The desktop matches the window to its desktop entry (icon, name, grouping) by this.
   app.setDesktopFileName(ORLANVEY_APP_ID);
   ui::Form1 form(fs::DataFolder(fs::ApplicationFolder()));
   form.Load();
   form.show();
+  form.AddStartFolders(parser.positionalArguments(), QDir::currentPath());
   return app.exec();
 }

@@ -1,24 +1,31 @@
 #include "seams.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTime>
+#include <QTimer>
 
 #include <random>
+
+#include "desktop_notification.h"
 
 namespace ui {
 namespace {
 
-constexpr int kShownLines = 30;
+// Engine lines are long and wrap; more than this would make a box taller
+// than a small screen.
+constexpr int kShownLines = 12;
+constexpr const char* kTitle = "Orlanvey";
 
 // Texts from the engine may be long (a line per entry); the box shows the
 // first lines and keeps the whole text one click away.
-void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, QString text) {
+void SetBoxText(QMessageBox& box, QString text) {
   text.replace("\r\n", "\n");
   text.replace('\r', '\n');
   QStringList lines = text.split('\n');
-  QMessageBox box(icon, title, QString(), QMessageBox::Ok, owner);
   if (lines.size() > kShownLines) {
     box.setText(lines.mid(0, kShownLines).join('\n') + "\n…");
     box.setDetailedText(text);
@@ -26,23 +33,60 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, QStri
     box.setText(text);
   }
   box.setTextFormat(Qt::PlainText);
+}
+
+void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text) {
+  QMessageBox box(icon, title, QString(), QMessageBox::Ok, owner);
+  SetBoxText(box, text);
   box.exec();
+}
+
+bool AskYesNo(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool ShowClosingBox(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, kTitle, QString(), QMessageBox::Ok, owner);
+  SetBoxText(box, text);
+  QPushButton* open = box.addButton("Open Output Folder", QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  return box.clickedButton() == open;
+}
+
+int64_t MonotonicMilliseconds() {
+  static QElapsedTimer since = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return since.elapsed();
 }
 
 Seams RealSeams() {
   Seams s;
-  s.message = [](QWidget* owner, const QString& text) { ShowBox(owner, QMessageBox::NoIcon, "Orlanvey", text); };
+  s.message = [](QWidget* owner, const QString& text) { ShowBox(owner, QMessageBox::NoIcon, kTitle, text); };
   s.errorReport = [](QWidget* owner, const QString& text) {
     ShowBox(owner, QMessageBox::Warning, "Application Error", text);
   };
+  s.question = AskYesNo;
+  s.closingMessage = ShowClosingBox;
   s.folderDialog = [](QWidget* owner, const QString& prompt) {
     return QFileDialog::getExistingDirectory(owner, prompt, QString(), QFileDialog::ShowDirsOnly);
   };
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  s.notify = ShowDesktopNotification;
   s.random = [] {
-    // Seeded with the time of day, as the program's chance of one in a hundred asks.
+    // Seeded with the seconds since midnight, so starts a second apart draw
+    // differently without any state kept between starts.
     static std::mt19937 generator(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+  };
+  s.clock = MonotonicMilliseconds;
+  s.singleShot = [](int ms, QObject* context, std::function<void()> done) {
+    QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(done));
   };
   return s;
 }

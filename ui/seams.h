@@ -1,13 +1,15 @@
 // Every dialog and every reach outside the window goes through one of these
-// seams, so tests can answer them in advance and never block on a modal box
-// or open a browser.
+// seams, so tests can answer them in advance and never block on a modal box,
+// open a browser or wait for real time.
 #pragma once
 
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -17,12 +19,25 @@ struct Seams {
   std::function<void(QWidget* owner, const QString& text)> message;
   // The error report: "Application Error", warning icon, OK only.
   std::function<void(QWidget* owner, const QString& text)> errorReport;
+  // A yes-or-no question titled "Orlanvey", "No" the default; true for "Yes".
+  std::function<bool(QWidget* owner, const QString& text)> question;
+  // The message that ends a run: like a plain message, with an "Open Output
+  // Folder" button besides OK; true when that button closed it.
+  std::function<bool(QWidget* owner, const QString& text)> closingMessage;
   // The platform's folder dialog; empty text when cancelled.
   std::function<QString(QWidget* owner, const QString& prompt)> folderDialog;
-  // Opens an address in the browser.
+  // Opens an address in the browser, or a folder (a file: address) in the
+  // file manager.
   std::function<void(const QUrl& url)> openUrl;
+  // A desktop notification, for when the window is not in front.
+  std::function<void(QWidget* owner, const QString& title, const QString& text)> notify;
   // A uniform draw from [0, 1).
   std::function<double()> random;
+  // Milliseconds on a monotonic clock.
+  std::function<int64_t()> clock;
+  // Calls `done` once, `ms` milliseconds from now, from the event loop: never
+  // before it returns, and not when `context` is gone by then.
+  std::function<void(int ms, QObject* context, std::function<void()> done)> singleShot;
 };
 
 // The seams in use; the real dialogs unless a test replaced them.

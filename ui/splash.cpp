@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 
 #include "fs/file_helpers.h"
 #include "fs/listing.h"
 #include "fs/path_text.h"
 #include "layout.h"
+#include "seams.h"
 #include "settings/settings_store.h"
 
 namespace ui {
@@ -68,7 +68,7 @@ void Splash::SplashShow() {
   show();
   CenterOnScreen(this);
   emit shownForPause();
-  PauseWithEvents(pauseMs_);
+  PauseWithEvents(kShownMs);
   hide();
 }
 
@@ -76,7 +76,7 @@ void Splash::PauseWithEvents(int ms) {
   // An event-loop wait on a monotonic timer: the check box stays usable, no
   // core spins, and a start just before midnight waits its full time too.
   QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  CurrentSeams().singleShot(ms, &loop, [&loop] { loop.quit(); });
   loop.exec();
 }
 

@@ -21,10 +21,11 @@ class Splash : public QWidget {
  public:
   explicit Splash(std::string applicationFolder, QWidget* parent = nullptr);
 
+  // How long the notice stays up.
+  static constexpr int kShownMs = 4000;
+
   // Shows the notice if one is due, waits, hides it, and only then returns.
   void SplashShow();
-  // The wait, in milliseconds of monotonic time (tests shorten it).
-  void SetPauseMilliseconds(int ms) { pauseMs_ = ms; }
 
   QCheckBox* Check1() const { return check1_; }
   QLabel* Image1() const { return image1_; }
@@ -42,7 +43,6 @@ class Splash : public QWidget {
   std::string applicationFolder_;
   QLabel* image1_;
   QCheckBox* check1_;
-  int pauseMs_ = 4000;
 };
 
 }  // namespace ui

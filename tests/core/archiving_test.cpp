@@ -37,7 +37,7 @@ TEST_F(Archiving, FolderAndSubfoldersGoToTheEngineInOrder) {
   core::ZipFolder(Photos(), services_);
   void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
   RecordedRun& run = *reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))();
-  EXPECT_EQ(run.names, (std::vector<std::string>{"querty", Photos() + "/*.*", Photos() + "/Trips/*.*"}));
+  EXPECT_EQ(run.names, (std::vector<std::string>{Photos() + "/*.*", Photos() + "/Trips/*.*"}));
   EXPECT_EQ(run.archiveName, out_ + "/Photos.zip");
   EXPECT_EQ(run.options.update, 0);
   EXPECT_EQ(run.options.recurse, 0);
@@ -71,6 +71,17 @@ TEST_F(Archiving, MissingFolderKeepsTheOlderArchiveAndShowsTheEngineMessage) {
   EXPECT_NE(services_.messages[0].find("nothing to archive"), std::string::npos) << services_.messages[0];
   EXPECT_EQ(ReadFile(out_ + "/Gone.zip"), "older archive");
   EXPECT_TRUE(services_.archives.empty());
+}
+
+TEST_F(Archiving, SubfoldersDifferingOnlyInLetterCaseAreBothArchived) {
+  dir_.Write("Data/X/A/upper.txt", "A");
+  dir_.Write("Data/X/a/lower.txt", "a");
+  core::ZipFolder(dir_.str() + "/Data/X", services_);
+  EXPECT_TRUE(services_.reports.empty()) << services_.reports[0];
+  EXPECT_TRUE(services_.messages.empty());
+  auto entries = ByName(ReadWithPython(out_ + "/X.zip"));
+  EXPECT_EQ(entries.count("X/A/upper.txt"), 1u);
+  EXPECT_EQ(entries.count("X/a/lower.txt"), 1u);
 }
 
 TEST_F(Archiving, HundredFiftySubfoldersMakeOneArchive) {

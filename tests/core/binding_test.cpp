@@ -1,18 +1,22 @@
 // The engine binding: what a stand-in engine receives, the message sink's cut
-// rules, and what happens when the engine cannot be reached.
+// rules, the run record's figures, what happens when the engine cannot be
+// reached, and two archives made at once on two threads.
 #include "core/code_module.h"
 
 #include <dlfcn.h>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "core/cgzipfiles.h"
 #include "recording_engine.h"
+#include "test_support.h"
 
 namespace {
 
-RecordedRun& Recorded() {
-  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
+RecordedRun& Recorded(const char* path = RECORDING_ENGINE_PATH) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
   EXPECT_NE(handle, nullptr);
   auto fn = reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"));
   return *fn();
@@ -37,8 +41,10 @@ TEST_F(Binding, DefaultSetSendsEveryWordZero) {
   EXPECT_FALSE(run.rootWasNull);
   EXPECT_EQ(run.rootDirectory, "\\");
   EXPECT_EQ(run.archiveName, "/out/A.zip");
-  EXPECT_EQ(run.count, 1);
-  EXPECT_EQ(run.names, (std::vector<std::string>{"querty"}));
+  // The placeholder counts for the set but names no file: it never reaches
+  // the engine.
+  EXPECT_EQ(run.count, 0);
+  EXPECT_EQ(run.names, (std::vector<std::string>{}));
 }
 
 TEST_F(Binding, FlagsReachTheirWords) {
@@ -101,6 +107,98 @@ TEST_F(Binding, ResultOfTheEngineIsReturned) {
   core::CGZipFiles set;
   set.AddFile("return:6");
   EXPECT_EQ(set.MakeZipFile(), 6);
+}
+
+TEST_F(Binding, RunRecordCarriesFlagsAndBringsBackFigures) {
+  core::CGZipFiles set;
+  set.AddFile("/x/A/*.*");
+  set.AddFile("leftout:/x/A/secret.txt");
+  core::EngineRun run;
+  run.flags = core::kEngineNoVerify | core::kEngineSkipUnchanged;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
+  run.onProgress = [&](uint64_t done, uint64_t total) { progress.emplace_back(done, total); };
+  EXPECT_EQ(set.MakeZipFile(&run), 0);
+  RecordedRun& recorded = Recorded();
+  EXPECT_TRUE(recorded.throughRunRecord);
+  EXPECT_EQ(recorded.flags, uint32_t{ZP_RUN_NO_VERIFY | ZP_RUN_SKIP_UNCHANGED});
+  EXPECT_TRUE(run.figuresKnown);
+  EXPECT_EQ(run.files, 2u);
+  EXPECT_EQ(run.bytesRead, 2 * kRecordedBytesPerName);
+  EXPECT_EQ(run.bytesWritten, kRecordedBytesPerName);
+  EXPECT_EQ(run.leftOutCount, 1u);
+  ASSERT_EQ(run.leftOut.size(), 1u);
+  EXPECT_EQ(run.leftOut[0].path, "/x/A/secret.txt");
+  EXPECT_EQ(run.leftOut[0].reason, "Permission denied");
+  EXPECT_EQ(progress, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 200}, {200, 200}}));
+}
+
+TEST(BindingOlderEngine, WithoutTheRunRecordArchivesAreMadeButRequestsAreRefused) {
+  core::SetEngineLibraryPath(LEGACY_ENGINE_PATH);
+  core::CGZipFiles set;
+  set.AddFile("/x/A/*.*");
+  core::EngineRun plain;
+  EXPECT_EQ(set.MakeZipFile(&plain), 0);
+  EXPECT_FALSE(plain.figuresKnown);
+  EXPECT_EQ(Recorded(LEGACY_ENGINE_PATH).runs, 1);
+  // Asked to skip verification, an engine that cannot is not run at all.
+  core::EngineRun asking;
+  asking.flags = core::kEngineNoVerify;
+  EXPECT_EQ(set.MakeZipFile(&asking), core::kEngineUnavailable);
+  EXPECT_NE(set.GetLastMessage().find("ZpArchiveEx"), std::string::npos) << set.GetLastMessage();
+  EXPECT_EQ(Recorded(LEGACY_ENGINE_PATH).runs, 1);
+  core::SetEngineLibraryPath("");
+}
+
+TEST(BindingThreads, TwoArchivesAtOnceKeepTheirOwnMessagesAndFigures) {
+  testing_support::TempDir dir;
+  for (int i = 0; i < 40; ++i) {
+    dir.Write("Left/l" + std::to_string(i) + ".txt", std::string(2000 + i, 'l'));
+    dir.Write("Right/r" + std::to_string(i) + ".txt", std::string(3000 + i, 'r'));
+  }
+  core::SetEngineLibraryPath(ZIP32_PATH);
+  struct Side {
+    std::string folder;
+    int32_t result = -2;
+    std::string messages;
+    core::EngineRun run;
+  };
+  Side sides[2];
+  sides[0].folder = dir.str() + "/Left";
+  sides[1].folder = dir.str() + "/Right";
+  auto work = [&](Side& side) {
+    // Several rounds, so the two threads' runs overlap whatever the timing.
+    for (int round = 0; round < 5; ++round) {
+      core::CGZipFiles set;
+      set.SetZipFileName(side.folder + ".zip");
+      set.AddFile(side.folder + "/*.*");
+      side.run = core::EngineRun{};
+      side.result = set.MakeZipFile(&side.run);
+      side.messages = set.GetLastMessage();
+      if (side.result != 0) return;
+    }
+  };
+  std::thread left(work, std::ref(sides[0]));
+  std::thread right(work, std::ref(sides[1]));
+  left.join();
+  right.join();
+  core::SetEngineLibraryPath("");
+  for (const Side& side : sides) {
+    const std::string own = side.folder.substr(side.folder.rfind('/') + 1);
+    const std::string other = own == "Left" ? "Right/" : "Left/";
+    EXPECT_EQ(side.result, 0) << side.messages;
+    EXPECT_NE(side.messages.find("adding: " + own + "/"), std::string::npos) << side.messages;
+    EXPECT_EQ(side.messages.find(other), std::string::npos) << "messages of the other run: " << side.messages;
+    EXPECT_EQ(side.run.files, 40u);
+    auto entries = testing_support::ReadWithPython(side.folder + ".zip");
+    EXPECT_EQ(entries.size(), 40u);
+  }
+}
+
+TEST(BindingText, WarningLinesLeaveOutTheLinePerEntry) {
+  EXPECT_EQ(core::WarningLines("adding: A/a.txt\nwarning: cannot read /x/A/b: Permission denied (left out)\n"
+                               "updating: A/c.txt\nerror: disk full\n"),
+            "warning: cannot read /x/A/b: Permission denied (left out)\nerror: disk full\n");
+  EXPECT_EQ(core::WarningLines("adding: A/a.txt\n"), "");
 }
 
 TEST(BindingFailure, MissingLibraryIsAFailureThatSaysWhy) {

@@ -51,29 +51,35 @@ TEST_F(ZipFileSet, NewSetDefaults) {
   EXPECT_TRUE(set.IgnorePath());
 }
 
-TEST_F(ZipFileSet, NamesCompareWithoutLetterCase) {
+TEST_F(ZipFileSet, NamesCompareAsTheFileSystemDoes) {
   CGZipFiles set;
-  set.AddFile("C:\\A\\*.*");
-  ExpectError([&] { set.AddFile("c:\\a\\*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
+  set.AddFile("/x/A/*.*");
+  ExpectError([&] { set.AddFile("/x/A/*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
               "File is already in Zip List");
   EXPECT_EQ(set.ZipFileCount(), 1);
-  ExpectError([&] { set.AddFile("QUERTY"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
+  // On Linux X/A and X/a are two folders, each with files of its own.
+  set.AddFile("/x/a/*.*");
+  EXPECT_EQ(set.ZipFileCount(), 2);
+  ExpectError([&] { set.AddFile("querty"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
               "File is already in Zip List");
   ExpectError([&] { set.RemoveFile("never added"); }, static_cast<int32_t>(0x800407D2), "CGZip::RemoveFile",
               "File is not in Zip List");
-  EXPECT_EQ(set.ZipFileCount(), 1);
+  EXPECT_EQ(set.ZipFileCount(), 2);
 }
 
-TEST_F(ZipFileSet, PlaceholderGoesFirstUnlessRemoved) {
+TEST_F(ZipFileSet, PlaceholderCountsAndIsLookedUpButNeverReachesTheEngine) {
   CGZipFiles set;
-  set.MakeZipFile();
-  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"querty"}));
-  set.RemoveFile("querty");
-  EXPECT_EQ(set.ZipFileCount(), -1);
+  EXPECT_EQ(set.Names(), (std::vector<std::string>{"querty"}));
   set.AddFile("/x/A/*.*");
+  set.MakeZipFile();
+  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"/x/A/*.*"}));
+  set.RemoveFile("querty");
+  EXPECT_EQ(set.ZipFileCount(), 0);
+  // Once removed, the name is the user's own like any other and goes through.
+  set.AddFile("querty");
   set.AddFile("/x/B/*.*");
   set.MakeZipFile();
-  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"/x/A/*.*", "/x/B/*.*"}));
+  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"/x/A/*.*", "querty", "/x/B/*.*"}));
 }
 
 TEST_F(ZipFileSet, AnyNumberOfNamesReachesTheEngine) {
@@ -81,8 +87,8 @@ TEST_F(ZipFileSet, AnyNumberOfNamesReachesTheEngine) {
   for (int i = 0; i < 150; ++i) set.AddFile("/x/Sub" + std::to_string(i) + "/*.*");
   set.MakeZipFile();
   std::vector<std::string> names = EngineNames();
-  ASSERT_EQ(names.size(), 151u);
-  EXPECT_EQ(names.front(), "querty");
+  ASSERT_EQ(names.size(), 150u);
+  EXPECT_EQ(names.front(), "/x/Sub0/*.*");
   EXPECT_EQ(names.back(), "/x/Sub149/*.*");
 }
 

@@ -15,7 +15,12 @@ struct RecordedRun {
   std::string rootDirectory;
   bool rootWasNull = true;
   bool callbacksSet = false;
+  bool throughRunRecord = false;  // the run came through ZpArchiveEx
+  uint32_t flags = 0;
 };
+
+// Figures the recording engine writes back through the run record.
+constexpr uint64_t kRecordedBytesPerName = 100;
 
 // Exported by the recording engine.
 using RecordedRunFn = RecordedRun* (*)();

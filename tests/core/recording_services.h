@@ -29,6 +29,16 @@ class RecordingServices : public core::WindowServices {
   std::string FolderAt(int64_t position) override { return folders.at(static_cast<size_t>(position - 1)); }
   std::string OutputFolder() override { return output; }
   void ArchiveMade(const std::string& path) override { archives.push_back(path); }
+  void FolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
+                      uint64_t bytesTotal) override {
+    folderProgress.push_back({position, count, folder, bytesDone, bytesTotal});
+  }
+
+  struct ProgressCall {
+    int64_t position, count;
+    std::string folder;
+    uint64_t bytesDone, bytesTotal;
+  };
 
   // The line numbers the reports quote, in order.
   std::vector<int> ReportedLines() const {
@@ -45,4 +55,5 @@ class RecordingServices : public core::WindowServices {
   std::function<void()> onYield;
   std::vector<std::string> events, messages, reports, archives;
   std::vector<double> progress;
+  std::vector<ProgressCall> folderProgress;
 };

@@ -159,7 +159,7 @@ TEST_F(SkipUnchanged, AHostileDirectoryNeverPassesForTheFolder) {
   ASSERT_TRUE(zp::BuildPlan(request, {}, quiet, plan));
   const std::string good = ReadFile(zip_);
   std::string difference;
-  ASSERT_TRUE(zp::ArchiveHoldsExactly(zip_, good.size(), plan, difference)) << difference;
+  ASSERT_TRUE(zp::ArchiveHoldsExactly(zip_, plan, difference)) << difference;
   // The end record (no comment) gives where the directory starts.
   size_t end = good.size() - 22;
   size_t directory = 0;
@@ -171,12 +171,12 @@ TEST_F(SkipUnchanged, AHostileDirectoryNeverPassesForTheFolder) {
     std::string bytes = good;
     bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
     dir_.Write("damaged.zip", bytes);
-    bool same = zp::ArchiveHoldsExactly(damaged, bytes.size(), plan, difference);
+    bool same = zp::ArchiveHoldsExactly(damaged, plan, difference);
     if (compared.count(at) != 0) {
       EXPECT_FALSE(same) << "byte " << at - directory << " of the directory changed";
     }
     dir_.Write("damaged.zip", good.substr(0, at));
-    EXPECT_FALSE(zp::ArchiveHoldsExactly(damaged, at, plan, difference)) << "cut at " << at;
+    EXPECT_FALSE(zp::ArchiveHoldsExactly(damaged, plan, difference)) << "cut at " << at;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -90,30 +89,22 @@ TEST(Walker, YieldsWhileWalkingAndStopsWhenAsked) {
   EXPECT_LT(walked.size(), 5u);
 }
 
-// Root reads every folder, so the unreadable case runs as the unprivileged
-// user "nobody" in a child process (this same test binary).
+// Root reads every folder, so the walk runs in a child process that is the
+// unprivileged user "nobody" when the test runs as root.  The child is a fork
+// of this process, not a new program, so the test binary may sit in a folder
+// that user cannot enter.
 TEST(Walker, UnreadableFolderContributesNothing) {
-  if (const char* tree = std::getenv("ORLANVEY_WALK_AS_CHILD")) {
-    std::vector<std::string> walked = Walk(std::string(tree) + "/");
-    for (const std::string& w : walked) std::printf("%s\n", w.c_str());
-    return;
-  }
   TempDir dir;
   dir.Folder("R/Open/Inner");
   dir.Folder("R/Locked/Secret");
   std::filesystem::permissions(dir.path() / "R/Locked", std::filesystem::perms::none);
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  testing_support::CommandResult r;
-  if (geteuid() == 0) {
-    r = testing_support::Run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env",
-                              "ORLANVEY_WALK_AS_CHILD=" + dir.str() + "/R", self,
-                              "--gtest_filter=Walker.UnreadableFolderContributesNothing"});
-  } else {
-    r = testing_support::Run({"env", "ORLANVEY_WALK_AS_CHILD=" + dir.str() + "/R", self,
-                              "--gtest_filter=Walker.UnreadableFolderContributesNothing"});
-  }
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string r0 = dir.str() + "/R/";
+  testing_support::CommandResult r = testing_support::RunAsUnprivileged([&] {
+    std::string out;
+    for (const std::string& w : Walk(r0)) out += w + "\n";
+    return out;
+  });
+  ASSERT_EQ(r.exitCode, 0) << r.out;
   // The locked folder itself is seen in its parent's listing; nothing below it is.
   EXPECT_NE(r.out.find(r0 + "Open/Inner/\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(r0 + "Locked/\n"), std::string::npos) << r.out;

@@ -5,7 +5,10 @@ prints one tab-separated line per entry:
 name  size  crc  is_dir  unix_mode  mtime  utf8_flag  method  extra_hex
 
 Every entry's data is read in full, so a wrong CRC or a broken deflate
-stream fails the run (exit status 1)."""
+stream fails the run (exit status 1).
+
+With --raw-names first, prints instead each entry's name as the bytes the
+archive stores, in hex, one a line (names may hold tabs and newlines)."""
 import sys
 import time
 import zipfile
@@ -32,9 +35,19 @@ def main(path):
             ]))
 
 
+def raw_names(path):
+    with zipfile.ZipFile(path) as z:
+        for info in z.infolist():
+            encoding = "utf-8" if info.flag_bits & 0x800 else "cp437"
+            print(info.orig_filename.encode(encoding).hex())
+
+
 if __name__ == "__main__":
     try:
-        main(sys.argv[1])
+        if sys.argv[1] == "--raw-names":
+            raw_names(sys.argv[2])
+        else:
+            main(sys.argv[1])
     except Exception as e:  # any failure to read is the archive's fault
         print("zipfile: %s" % e, file=sys.stderr)
         sys.exit(1)

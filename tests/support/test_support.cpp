@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,52 @@ CommandResult Run(const std::vector<std::string>& argv) {
   unlink(outName);
   unlink(errName);
   return result;
+}
+
+bool RunsPrivileged() { return geteuid() == 0; }
+
+CommandResult RunAsUnprivileged(const std::function<std::string()>& body) {
+  CommandResult result;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    std::string out = body();
+    size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = write(pipeFds[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(3);
+      done += static_cast<size_t>(n);
+    }
+    // _exit: the child must not run the parent's tests' teardown or leak checks.
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  if (pid < 0) {
+    close(pipeFds[0]);
+    return result;
+  }
+  result.out = Slurp(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::vector<std::string> RawNamesWithPython(const std::string& archive) {
+  CommandResult r = Run({"python3", READ_ARCHIVE_SCRIPT, "--raw-names", archive});
+  EXPECT_EQ(r.exitCode, 0) << "zipfile cannot read " << archive << ": " << r.err;
+  std::vector<std::string> names;
+  std::istringstream lines(r.out);
+  std::string hex;
+  while (std::getline(lines, hex)) {
+    std::string name;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) name += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    names.push_back(name);
+  }
+  return names;
 }
 
 std::vector<ReadEntry> ReadWithPython(const std::string& archive) {

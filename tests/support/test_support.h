@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ struct CommandResult {
 // Runs `argv` with no shell, capturing standard output and error.
 CommandResult Run(const std::vector<std::string>& argv);
 
+// Runs `body` in a forked child of this process as a user for whom
+// permissions count: as root the child first becomes "nobody" (no exec, so
+// the test binary need not be reachable by that user); otherwise it stays
+// who it is.  `out` is what `body` returned, `exitCode` 0 unless the child
+// died or could not drop its privileges.  `body` must not use test
+// assertions; what it needs to report goes into its text.
+CommandResult RunAsUnprivileged(const std::function<std::string()>& body);
+// The user and group ids RunAsUnprivileged's child runs as.
+bool RunsPrivileged();
+constexpr unsigned kNobody = 65534;
+
 struct ReadEntry {
   std::string name;
   uint64_t size = 0;
@@ -55,6 +67,9 @@ struct ReadEntry {
 std::vector<ReadEntry> ReadWithPython(const std::string& archive);
 // Entries by name.
 std::map<std::string, ReadEntry> ByName(const std::vector<ReadEntry>& entries);
+// Every entry's name as the bytes stored in the archive (read by zipfile,
+// which decodes them; they are encoded back here), in archive order.
+std::vector<std::string> RawNamesWithPython(const std::string& archive);
 // Whether `7zz t` accepts the archive (every entry decompressed and checked).
 bool SevenZipAccepts(const std::string& archive);
 // Whether bsdtar lists and extracts every entry without error.

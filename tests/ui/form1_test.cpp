@@ -1,8 +1,11 @@
 // The real Form1 on the offscreen platform.  Every dialog, the folder picker
 // and the browser are answered through seams set before the action.
+#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,10 +15,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 
 #include "core/code_module.h"
+#include "core/window_services.h"
 #include "fs/file_helpers.h"
 #include "fs/yield.h"
 #include "settings/settings_store.h"
@@ -33,8 +39,15 @@ struct Script {
   std::deque<QString> folderAnswers;
   QStringList messages;
   QStringList reports;
+  QStringList questions;
+  bool questionAnswer = false;
+  QStringList closingMessages;
+  bool openOutputFolder = false;
+  QStringList notifications;
   QList<QUrl> opened;
   double random = 0.5;
+  int64_t clockMs = 0;
+  QList<int> timers;  // the waits asked for, in milliseconds
   std::function<void(const QString&)> onMessage;
 };
 
@@ -55,8 +68,26 @@ void InstallScript(Script& script) {
     g_script->folderAnswers.pop_front();
     return answer;
   };
+  seams.question = [](QWidget*, const QString& text) {
+    g_script->questions << text;
+    return g_script->questionAnswer;
+  };
+  seams.closingMessage = [](QWidget*, const QString& text) {
+    g_script->closingMessages << text;
+    if (g_script->onMessage) g_script->onMessage(text);
+    return g_script->openOutputFolder;
+  };
+  seams.notify = [](QWidget*, const QString& title, const QString& text) {
+    g_script->notifications << title + ": " + text;
+  };
   seams.openUrl = [](const QUrl& url) { g_script->opened << url; };
   seams.random = [] { return g_script->random; };
+  seams.clock = [] { return g_script->clockMs; };
+  // Waits end as soon as the event loop runs again: no test sits through them.
+  seams.singleShot = [](int ms, QObject* context, std::function<void()> done) {
+    g_script->timers << ms;
+    QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+  };
 }
 
 QStringList Items(const ui::Form1& form) {
@@ -77,6 +108,30 @@ void Hover(QWidget* widget) {
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &move);
 }
+
+// The names in a folder, hidden ones included, sorted.
+QStringList EntriesIn(const std::string& folder) {
+  QStringList names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names << QString::fromStdString(entry.path().filename().string());
+  names.sort();
+  return names;
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines
+// define it: 1 for equal colours, 21 for black on white.
+double ContrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text that reaches this ratio against its background is readable (the
+// guidelines' level for ordinary text).
+constexpr double kReadableContrast = 4.5;
 
 QString StoredSetting(const char* key) {
   return QString::fromStdString(settings::Store().Read(key, "<absent>"));
@@ -253,31 +308,50 @@ class Form1Test : public QObject {
     form.Load();
     form.show();
     std::string out = work_->Folder("Zips").string();
-    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    auto* text = Child<QLineEdit>(form, "Text1");
+    text->setText(QString::fromStdString(out));
     QTest::mouseClick(Child<QPushButton>(form, "PushButton5"), Qt::LeftButton);
     QSignalSpy progress(&form, &ui::Form1::progressChanged);
     QSignalSpy pointer(&form, &ui::Form1::pointerChanged);
-    bool disabledDuringRun = false;
+    bool lockedDuringRun = false;
     int16_t pointerOverButtonDuringRun = -1;
-    script_.onMessage = [&](const QString& text) {
-      if (text != "Done.") return;
-      disabledDuringRun = !Child<QPushButton>(form, "PushButton2")->isEnabled() &&
-                          !Child<QPushButton>(form, "PushButton4")->isEnabled() &&
-                          !Child<QPushButton>(form, "PushButton7")->isEnabled();
+    QString outputDuringRun;
+    script_.onMessage = [&](const QString& message) {
+      if (!message.startsWith("Done.")) return;
+      auto* start = Child<QPushButton>(form, "PushButton2");
+      lockedDuringRun = start->text() == "Start Zipping" &&  // nothing left to stop
+                        !Child<QPushButton>(form, "PushButton4")->isEnabled() &&
+                        !Child<QPushButton>(form, "PushButton7")->isEnabled() && text->isReadOnly();
+      // Typing into the output folder changes nothing while the run works.
+      text->setFocus();
+      QTest::keyClicks(text, "x");
+      outputDuringRun = text->text();
       Hover(Child<QPushButton>(form, "PushButton3"));
       pointerOverButtonDuringRun = form.PointerState();
     };
+    QStringList captionsDuringRun;
+    connect(&form, &ui::Form1::progressChanged, this, [&] {
+      auto* start = Child<QPushButton>(form, "PushButton2");
+      if (start->isEnabled()) captionsDuringRun << start->text();
+    });
+    script_.openOutputFolder = true;
     QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
-    QCOMPARE(script_.messages, QStringList({"Done."}));
+    QCOMPARE(captionsDuringRun, QStringList({"Stop", "Stop", "Stop", "Start Zipping"}));  // the last after "Done."
+    QVERIFY(script_.messages.isEmpty());
+    QCOMPARE(script_.closingMessages, QStringList({"Done.\n\n3 archives made, 0 unchanged, 0 renamed, 0 failed."}));
+    QCOMPARE(script_.opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(out))}));
     QVERIFY(script_.reports.isEmpty());
     QList<int> values;
     for (const auto& args : progress) values << args.first().toInt();
     QCOMPARE(values, QList<int>({33, 67, 100, 0}));
     QCOMPARE(pointer.first().first().toInt(), 11);
     QCOMPARE(pointer.last().first().toInt(), 0);
-    QVERIFY(disabledDuringRun);
+    QVERIFY(lockedDuringRun);
+    QCOMPARE(outputDuringRun, QString::fromStdString(out));
     QCOMPARE(pointerOverButtonDuringRun, int16_t{11});
-    QVERIFY(Child<QPushButton>(form, "PushButton2")->isEnabled());
+    QCOMPARE(Child<QPushButton>(form, "PushButton2")->text(), QString("Start Zipping"));
+    QVERIFY(Child<QPushButton>(form, "PushButton4")->isEnabled());
+    QVERIFY(!text->isReadOnly());
     for (const char* name : {"1", "2", "3"}) {
       auto r = testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/" + name + ".zip"});
       QCOMPARE(r.exitCode, 0);
@@ -304,34 +378,41 @@ class Form1Test : public QObject {
     work_->Write("Splash/notice.png", testing_support::ReadFile(std::string(ORLANVEY_APP_DIR) + "/Splash/orlanvey.png"));
     {
       ui::Form1 form(work_->str());
-      form.SplashWindow()->SetPauseMilliseconds(50);
       bool mainHiddenDuringNotice = false;
+      bool noticeUpWhenWaitEnded = false;
       QSize noticeSize;
       connect(form.SplashWindow(), &ui::Splash::shownForPause, this, [&] {
         mainHiddenDuringNotice = !form.isVisible() && form.SplashWindow()->isVisible();
         noticeSize = form.SplashWindow()->size();
         QTest::mouseClick(form.SplashWindow()->Check1(), Qt::LeftButton);
       });
+      ui::CurrentSeams().singleShot = [&](int ms, QObject* context, std::function<void()> done) {
+        script_.timers << ms;
+        QMetaObject::invokeMethod(
+            context,
+            [&, done] {
+              noticeUpWhenWaitEnded = form.SplashWindow()->isVisible();
+              done();
+            },
+            Qt::QueuedConnection);
+      };
       form.Load();
+      QCOMPARE(script_.timers, QList<int>({4000}));  // four seconds on the timer, none spent here
       QVERIFY(mainHiddenDuringNotice);
+      QVERIFY(noticeUpWhenWaitEnded);
       QCOMPARE(noticeSize, QSize(360, 220));
       QCOMPARE(form.SplashWindow()->Check1()->y(), (200 * 15 + 300 - 375 - 20 + 7) / 15);
       QVERIFY(!form.SplashWindow()->isVisible());
       QCOMPARE(StoredSetting(settings::kShowAgain), QString("1"));
     }
+    InstallScript(script_);
+    script_.timers.clear();
     {
       ui::Form1 form(work_->str());
       QSignalSpy shown(form.SplashWindow(), &ui::Splash::shownForPause);
       form.Load();
       QCOMPARE(shown.count(), 0);  // "ShowAgain" is 1 now
-    }
-    settings::Store().Write(settings::kShowAgain, "0");
-    {
-      ui::Form1 form(work_->str());
-      QElapsedTimer timer;
-      timer.start();
-      form.Load();  // the real four seconds
-      QVERIFY(timer.elapsed() >= 4000);
+      QVERIFY(script_.timers.isEmpty());
     }
   }
 
@@ -392,7 +473,15 @@ class Form1Test : public QObject {
     QCOMPARE(Child<QLineEdit>(form, "Text1")->text(), before);
   }
 
-  void closingDuringARunKeepsOlderArchives() {
+  // Closing during a run asks first; "Yes" stops it with the same guarantees
+  // as Stop, "No" lets it finish.
+  void closingDuringARun_data() {
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("stop it and quit") << true;
+    QTest::newRow("keep running") << false;
+  }
+  void closingDuringARun() {
+    QFETCH(bool, quit);
     std::string out = work_->Folder("Zips").string();
     work_->Write("Zips/Photos.zip", "older archive");
     work_->Write("Data/Photos/a.txt", "a");
@@ -400,14 +489,423 @@ class Form1Test : public QObject {
     form.Load();
     form.show();
     Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
-    script_.folderAnswers = {QString::fromStdString(work_->str() + "/Data/Photos")};
-    QTest::mouseClick(Child<QPushButton>(form, "PushButton4"), Qt::LeftButton);
-    connect(&form, &ui::Form1::progressChanged, this, [&] { QTimer::singleShot(0, &form, [&] { form.close(); }); });
+    form.AddStartFolders({"Data/Photos"}, QString::fromStdString(work_->str()));
+    script_.questionAnswer = quit;
+    connect(&form, &ui::Form1::progressChanged, this, [&](int value) {
+      if (value == 100) QTimer::singleShot(0, &form, [&] { form.close(); });
+    });
     QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
-    QVERIFY(!form.isVisible());
-    QVERIFY(script_.messages.isEmpty());  // no "Done." after a close
+    QCOMPARE(script_.questions, QStringList({"A run is in progress. Stop it and quit?"}));
+    QCOMPARE(form.isVisible(), !quit);
+    QVERIFY(script_.messages.isEmpty());
+    QCOMPARE(script_.closingMessages.size(), quit ? 0 : 1);  // no "Done." after quitting
+    if (quit) {
+      QCOMPARE(testing_support::ReadFile(out + "/Photos.zip"), std::string("older archive"));
+    } else {
+      QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Photos.zip"}).exitCode, 0);
+    }
+    QCOMPARE(EntriesIn(out), QStringList({"Photos.zip"}));  // no temporary file either way
+  }
+
+  // Stop ends the run at its next yield: before the engine starts on a
+  // folder, or inside the engine through its message sink.
+  void stopMidRun_data() {
+    QTest::addColumn<bool>("insideEngine");
+    QTest::newRow("at a folder's start") << false;
+    QTest::newRow("inside the engine") << true;
+  }
+  void stopMidRun() {
+    QFETCH(bool, insideEngine);
+    std::string out = work_->Folder("Zips").string();
+    work_->Write("Zips/Photos.zip", "older archive");
+    for (int i = 0; i < 40; ++i) work_->Write("Data/Photos/p" + std::to_string(i) + ".txt", std::string(20000, 'p'));
+    work_->Write("Data/Music/m.txt", "m");
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Photos", "Data/Music"}, QString::fromStdString(work_->str()));
+    auto* start = Child<QPushButton>(form, "PushButton2");
+    QString captionWhenStopped;
+    bool stopped = false;
+    auto stop = [&] {
+      stopped = true;
+      captionWhenStopped = start->text();
+      QTest::mouseClick(start, Qt::LeftButton);
+    };
+    if (insideEngine) {
+      // The engine's message text fills only while the engine writes.
+      fs::SetYieldHook([&] {
+        QCoreApplication::processEvents();
+        if (!stopped && !core::EngineMessageText().empty()) stop();
+      });
+    } else {
+      connect(&form, &ui::Form1::progressChanged, this, [&](int value) {
+        if (!stopped && value == 50) stop();
+      });
+    }
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(stopped);
+    QCOMPARE(captionWhenStopped, QString("Stop"));
+    QCOMPARE(start->text(), QString("Start Zipping"));
+    QVERIFY(script_.messages.isEmpty());
+    QVERIFY(script_.closingMessages.isEmpty());
+    QVERIFY(script_.reports.isEmpty());
     QCOMPARE(testing_support::ReadFile(out + "/Photos.zip"), std::string("older archive"));
-    QVERIFY(testing_support::TempFilesIn(out).empty());
+    QCOMPARE(EntriesIn(out), QStringList({"Photos.zip"}));  // no temporary file, Music not begun
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 0);
+    QVERIFY(!form.Busy());
+
+    // The next run is not stopped by the last one's Stop.
+    fs::SetYieldHook([] { QCoreApplication::processEvents(); });
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(script_.closingMessages.size(), 1);
+    QCOMPARE(EntriesIn(out), QStringList({"Music.zip", "Photos.zip"}));
+    QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Photos.zip"}).exitCode, 0);
+  }
+
+  void stopWhileAddingAllSubfolders() {
+    for (int i = 0; i < 30; ++i) work_->Folder("R/sub" + std::to_string(i));
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.AddStartFolders({"R/sub0"}, QString::fromStdString(work_->str()));
+    QStringList before = Items(form);
+    auto* start = Child<QPushButton>(form, "PushButton2");
+    bool stopped = false;
+    QString captionWhenStopped;
+    auto* model = Child<QTreeWidget>(form, "ListView1")->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, [&] {
+      if (stopped || model->rowCount() < before.size() + 3) return;
+      stopped = true;
+      captionWhenStopped = start->text();
+      QTest::mouseClick(start, Qt::LeftButton);
+    });
+    script_.folderAnswers = {QString::fromStdString(work_->str() + "/R")};
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton1"), Qt::LeftButton);
+    QVERIFY(stopped);
+    QCOMPARE(captionWhenStopped, QString("Stop"));
+    QCOMPARE(Items(form), before);  // nothing half-added
+    QCOMPARE(start->text(), QString("Start Zipping"));
+    QCOMPARE(form.PointerState(), int16_t{0});
+  }
+
+  // The bar keeps the share of folders begun at each folder's start and moves
+  // through the folder's share by the bytes the engine reports.
+  void progressAtFolderStartsAndBetween() {
+    std::string out = work_->Folder("Zips").string();
+    for (const char* name : {"Photos", "Music", "Papers", "Games"}) work_->Write(std::string("Data/") + name + "/a", "a");
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Photos", "Data/Music", "Data/Papers", "Data/Games"},
+                         QString::fromStdString(work_->str()));
+    auto* bar = Child<QProgressBar>(form, "ProgressBar1");
+    QStringList texts;
+    QList<int> between;
+    const std::string music = work_->str() + "/Data/Music";
+    fs::SetYieldHook([&] {
+      QCoreApplication::processEvents();
+      if (texts.isEmpty() || texts.last() != bar->text()) texts << bar->text();
+      if (bar->text() == "Music (2 of 4)" && between.isEmpty()) {
+        core::WindowServices& services = form.RunServices();
+        script_.clockMs = 1000;
+        services.FolderProgress(2, 4, music, 0, 1000);
+        between << bar->value();
+        script_.clockMs = 11000;
+        services.FolderProgress(2, 4, music, 500, 1000);
+        between << bar->value();
+        texts << bar->text();
+        services.FolderProgress(2, 4, music, 1000, 1000);
+        between << bar->value();
+      }
+    });
+    QSignalSpy progress(&form, &ui::Form1::progressChanged);
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QList<int> starts;
+    for (const auto& args : progress) starts << args.first().toInt();
+    QCOMPARE(starts, QList<int>({25, 50, 75, 100, 0}));
+    QCOMPARE(between, QList<int>({50, 63, 75}));
+    QStringList named = texts.filter(" of 4)");
+    QCOMPARE(named, QStringList({"Photos (1 of 4)", "Music (2 of 4)", "Music (2 of 4), 0:10 left", "Music (2 of 4)",
+                                 "Papers (3 of 4)", "Games (4 of 4)"}));
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->text(), QString("0%"));
+  }
+
+  // The engine's own reports move the bar through a folder's share.
+  void engineProgressMovesTheBarBetweenFolderStarts() {
+    std::string out = work_->Folder("Zips").string();
+    for (int i = 0; i < 8; ++i) {
+      std::string data(1 << 20, '\0');
+      for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<char>('a' + (k * 7 + k / 13 + i) % 26);
+      work_->Write("Data/Big/f" + std::to_string(i), data);
+    }
+    work_->Write("Data/Small/a", "a");
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Big", "Data/Small"}, QString::fromStdString(work_->str()));
+    auto* bar = Child<QProgressBar>(form, "ProgressBar1");
+    QList<int> duringBig;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+      if (bar->text().startsWith("Big (1 of 2)")) duringBig << value;
+    });
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QCOMPARE(script_.closingMessages.size(), 1);
+    QVERIFY2(std::any_of(duringBig.begin(), duringBig.end(), [](int v) { return v > 50 && v < 100; }),
+             qPrintable(QString("values while Big was archived: %1").arg(QStringList([&] {
+               QStringList l;
+               for (int v : duringBig) l << QString::number(v);
+               return l;
+             }()).join(' '))));
+    QVERIFY(std::is_sorted(duringBig.begin(), duringBig.end()));
+  }
+
+  void longFolderNameIsElidedInTheMiddle() {
+    ui::Form1 form(work_->str());
+    form.Load();
+    auto* bar = Child<QProgressBar>(form, "ProgressBar1");
+    QString name = "Holiday" + QString("x").repeated(200) + "Pictures 100%";
+    form.RunServices().FolderProgress(3, 12, "/data/" + name.toStdString(), 0, 10);
+    QString shown = bar->text();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(shown.startsWith("Holiday"));
+    QVERIFY(shown.endsWith("Pictures 100% (3 of 12)"));  // a "%" in a name is shown as it is
+    QVERIFY(bar->fontMetrics().horizontalAdvance(shown) <= bar->width());
+  }
+
+  // What the run made is said after "Done.", with a button that opens the
+  // output folder, and in a desktop notification when the window is not in
+  // front.
+  void closingMessage_data() {
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("openFolder");
+    QTest::newRow("in front, OK") << true << false;
+    QTest::newRow("behind, Open Output Folder") << false << true;
+  }
+  void closingMessage() {
+    QFETCH(bool, active);
+    QFETCH(bool, openFolder);
+    std::string out = work_->Folder("Zips").string();
+    work_->Write("Data/Photos/a.txt", "a");
+    work_->Folder("Data/Empty");  // nothing to archive: the engine refuses it
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    QWidget other;  // another program's window, in front when the run ends
+    QWidget* front = active ? static_cast<QWidget*>(&form) : &other;
+    front->show();
+    front->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(front));
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Photos", "Data/Empty"}, QString::fromStdString(work_->str()));
+    script_.openOutputFolder = openFolder;
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QCOMPARE(script_.messages.size(), 1);  // the engine's message for the empty folder
+    QCOMPARE(script_.closingMessages, QStringList({"Done.\n\n1 archive made, 0 unchanged, 0 renamed, 1 failed."}));
+    QCOMPARE(script_.notifications,
+             active ? QStringList() : QStringList({"Orlanvey: Done. 1 archive made, 0 unchanged, 0 renamed, 1 failed."}));
+    QCOMPARE(script_.opened,
+             openFolder ? QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(out))}) : QList<QUrl>());
+  }
+
+  // Folders dropped from a file manager are added as Add One Folder adds
+  // them; anything else is named in one message; nothing is taken during a
+  // run.
+  void dropOnTheList_data() {
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<bool>("duringRun");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folders, one twice") << QStringList({"Photos", "Music/", "Photos"}) << false
+                                        << QStringList({"Photos", "Music"}) << QString();
+    QTest::newRow("files") << QStringList({"notes.txt", "Photos/a.jpg"}) << false << QStringList()
+                           << QString("Only folders can be added. These are not folders:\n@/notes.txt\n@/Photos/a.jpg");
+    QTest::newRow("a mix") << QStringList({"notes.txt", "Music", "Gone"}) << false << QStringList({"Music"})
+                           << QString("This folder does not exist and was not added:\n@/Gone\n\n"
+                                      "Only folders can be added. This is not a folder:\n@/notes.txt");
+    QTest::newRow("during a run") << QStringList({"Music"}) << true << QStringList() << QString();
+  }
+  void dropOnTheList() {
+    QFETCH(QStringList, dropped);
+    QFETCH(bool, duringRun);
+    QFETCH(QStringList, added);
+    QFETCH(QString, message);
+    const QString root = QString::fromStdString(work_->str());
+    work_->Write("Photos/a.jpg", "a");
+    work_->Write("Music/b.ogg", "b");
+    work_->Write("notes.txt", "n");
+    std::string out = work_->Folder("Zips").string();
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    QWidget* viewport = Child<QTreeWidget>(form, "ListView1")->viewport();
+    QList<QUrl> urls;
+    for (const QString& d : dropped) urls << QUrl::fromLocalFile(root + "/" + d);
+    bool enterAccepted = false, dropAccepted = false;
+    auto drop = [&] {
+      QMimeData mime;
+      mime.setUrls(urls);
+      QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &enter);
+      QDropEvent dropEvent(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &dropEvent);
+      enterAccepted = enter.isAccepted();
+      dropAccepted = dropEvent.isAccepted();
+    };
+    QStringList expected;
+    for (const QString& a : added) expected << root + "/" + a;
+    if (duringRun) {
+      Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+      form.AddStartFolders({"Photos"}, root);
+      expected.prepend(root + "/Photos");
+      script_.onMessage = [&](const QString& text) {
+        if (text.startsWith("Done.")) drop();
+      };
+      QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+      QCoreApplication::processEvents();  // anything queued by the drop has run
+      QVERIFY(!enterAccepted && !dropAccepted);
+    } else {
+      drop();
+      QVERIFY(enterAccepted && dropAccepted);
+      QTRY_COMPARE(Items(form), expected);
+    }
+    QCOMPARE(Items(form), expected);
+    if (message.isEmpty()) {
+      QVERIFY(script_.messages.isEmpty());
+    } else {
+      QTRY_COMPARE(script_.messages, QStringList({QString(message).replace("@", root)}));
+    }
+  }
+
+  void foldersNamedOnTheCommandLine() {
+    work_->Write("Data/Photos/a", "a");
+    work_->Write("Data/Music/b", "b");
+    work_->Write("Data/Papers/c", "c");
+    work_->Write("Data/notes.txt", "n");
+    const QString root = QString::fromStdString(work_->str());
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.AddStartFolders({"Data/Photos", root + "/Data/Music", "Data/./Photos/", "Data/notes.txt", "Data/Gone",
+                          QUrl::fromLocalFile(root + "/Data/Papers").toString(), "Data/Also Gone"},
+                         root);
+    QCOMPARE(Items(form), QStringList({root + "/Data/Photos", root + "/Data/Music", root + "/Data/Papers"}));
+    QCOMPARE(script_.messages,
+             QStringList({"These folders do not exist and were not added:\n" + root + "/Data/Gone\n" + root +
+                          "/Data/Also Gone\n\nOnly folders can be added. This is not a folder:\n" + root +
+                          "/Data/notes.txt"}));
+  }
+
+  void listRestoredAfterARestart() {
+    work_->Write("Data/Photos/a", "a");
+    work_->Write("Data/Music/b", "b");
+    const QString root = QString::fromStdString(work_->str());
+    QStringList listed;
+    {
+      ui::Form1 form(work_->str());
+      form.Load();
+      form.show();
+      form.AddStartFolders({"Data/Music", "Data/Photos"}, root);
+      QTest::mouseClick(Child<QPushButton>(form, "PushButton5"), Qt::LeftButton);
+      listed = Items(form);
+      form.close();
+    }
+    {
+      ui::Form1 form(work_->str());
+      form.Load();
+      QCOMPARE(Items(form), listed);
+      QTest::mouseClick(Child<QPushButton>(form, "PushButton3"), Qt::LeftButton);
+      form.close();
+    }
+    {
+      ui::Form1 form(work_->str());
+      form.Load();
+      QVERIFY(Items(form).isEmpty());
+    }
+    // A list saved by a later version, with more to it than this one knows.
+    settings::Store().Write(settings::kFolderList,
+                            R"({"version": 3, "folders": ["/a", {"path": "/b", "level": 9}, 7, null, {"x": 1}],)"
+                            R"( "groups": [{"name": "g"}]})");
+    {
+      ui::Form1 form(work_->str());
+      form.Load();
+      QCOMPARE(Items(form), QStringList({"/a", "/b"}));
+      QVERIFY(script_.messages.isEmpty() && script_.reports.isEmpty());
+    }
+  }
+
+  // Under a dark palette every caption stays readable: the pixels its text
+  // paints stand out from what the control shows without it.
+  void darkPaletteKeepsCaptionsReadable() {
+    const QPalette saved = QApplication::palette();
+    // The dark palette Qt's own examples give its Fusion style.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 60));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
+    dark.setColor(QPalette::ToolTipBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    QApplication::setPalette(dark);
+    auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
+
+    work_->Write("Splash/notice.png", testing_support::ReadFile(std::string(ORLANVEY_APP_DIR) + "/Splash/orlanvey.png"));
+    settings::Store().Write(settings::kShowAgain, "1");
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.AddStartFolders({"Splash"}, QString::fromStdString(work_->str()));
+    auto* list = Child<QTreeWidget>(form, "ListView1");
+    auto* bar = Child<QProgressBar>(form, "ProgressBar1");
+    auto* frame = Child<QGroupBox>(form, "Frame1");
+    auto* text = Child<QLineEdit>(form, "Text1");
+    auto* check = form.SplashWindow()->Check1();
+    struct Caption {
+      QString name;
+      QWidget* widget;
+      std::function<void(bool)> show;
+    };
+    QList<Caption> captions;
+    for (const char* name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5", "PushButton7"}) {
+      auto* b = Child<QPushButton>(form, name);
+      QString caption = b->text();
+      captions.append({name, b, [b, caption](bool on) { b->setText(on ? caption : QString()); }});
+    }
+    captions.append({"Frame1", frame, [frame](bool on) { frame->setTitle(on ? "Save Result(s) To This Folder" : ""); }});
+    const QString folder = text->text();
+    captions.append({"Text1", text, [text, folder](bool on) { text->setText(on ? folder : QString()); }});
+    captions.append({"ListView1 header", list, [list](bool on) { list->setHeaderLabels({on ? "Folder(s)" : ""}); }});
+    const QString item = list->topLevelItem(0)->text(0);
+    captions.append({"ListView1 item", list, [list, item](bool on) { list->topLevelItem(0)->setText(0, on ? item : ""); }});
+    for (int value : {0, 100}) {
+      captions.append({"ProgressBar1 at " + QString::number(value), bar, [bar, value](bool on) {
+                         bar->setValue(value);
+                         bar->setFormat(on ? "Photos (2 of 4), 1:12 left" : "");
+                       }});
+    }
+    captions.append({"Check1", check, [check](bool on) { check->setText(on ? "Hide this at next startup" : ""); }});
+    QStringList unreadable;
+    for (const Caption& c : captions) {
+      c.show(true);
+      QImage with = c.widget->grab().toImage();
+      c.show(false);
+      QImage without = c.widget->grab().toImage();
+      c.show(true);
+      double best = 1.0;
+      for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+          if (with.pixel(x, y) != without.pixel(x, y))
+            best = std::max(best, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+      if (best < kReadableContrast) unreadable << c.name + " (contrast " + QString::number(best, 'f', 2) + ")";
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
   }
 
  private:

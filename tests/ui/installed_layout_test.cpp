@@ -41,6 +41,10 @@ class InstalledLayoutTest : public QObject {
     seams.random = [] { return 0.5; };  // never the home page
     seams.openUrl = [](const QUrl&) {};
     seams.message = [](QWidget*, const QString& text) { qWarning("unexpected message: %s", qPrintable(text)); };
+    // The notice's wait ends as soon as the event loop runs again.
+    seams.singleShot = [](int, QObject* context, std::function<void()> done) {
+      QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    };
 
     tree_ = std::make_unique<TempDir>();
     auto r = testing_support::Run({CMAKE_COMMAND, "-E", "env", "DESTDIR=" + tree_->str(), CMAKE_COMMAND,
@@ -59,7 +63,6 @@ class InstalledLayoutTest : public QObject {
     QCOMPARE(QString::fromStdString(data), QString::fromStdString(tree_->str() + "/usr/share/orlanvey"));
 
     ui::Form1 form(data);
-    form.SplashWindow()->SetPauseMilliseconds(50);
     QSize picture;
     connect(form.SplashWindow(), &ui::Splash::shownForPause, this,
             [&] { picture = form.SplashWindow()->Image1()->pixmap().size(); });

@@ -1,0 +1,44 @@
+// orlanvey-cli's command line: what a run is asked to do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// One item of the folder list as given: a folder, every subfolder of a
+// folder, or the sample folders.  Paths are absolute.
+struct ListEntry {
+  enum class Kind { kFolder, kSubfoldersOf, kSamples };
+  Kind kind = Kind::kFolder;
+  std::string path;
+};
+
+struct CliOptions {
+  std::string output;  // absolute; empty when none was given
+  std::vector<ListEntry> entries;
+  bool quiet = false;
+  bool verbose = false;
+  bool forceProgress = false;
+  bool noVerify = false;
+  bool skipUnchanged = false;
+  std::string report;   // absolute; empty for none
+  std::string saveJob;  // absolute; empty for none
+};
+
+enum class ParseResult { kRun, kHelp, kVersion, kUsageError };
+
+// Reads the arguments (without the program name) in order.  A job file given
+// with --job adds its folders where --job stands and supplies the output
+// folder, report and options that the command line does not give.  On a
+// usage error `problem` says what is wrong.
+ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& options, std::string& problem);
+
+// A path as the program keeps it: absolute (relative ones taken from
+// `base`), "." and ".." parts resolved to the real folder names, separators
+// collapsed, no final separator except at the root.
+std::string AbsolutePath(const std::string& path, const std::string& base);
+
+extern const char* const kUsage;
+
+}  // namespace cli

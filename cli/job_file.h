@@ -1,0 +1,31 @@
+// Job files: a run's output folder, folder list and options kept for later.
+//
+// A job file is JSON:
+//   {
+//     "orlanvey-job": 1,
+//     "output": "/home/ann/Archives",
+//     "folders": ["/home/ann/Photos",
+//                 {"subfolders-of": "/home/ann/Projects"},
+//                 {"samples": true}],
+//     "verify": true,
+//     "skip-unchanged": false,
+//     "report": "/home/ann/Archives/last-run.json"
+//   }
+// Only "orlanvey-job" and "folders" are required.  Relative paths are taken
+// from the folder that holds the job file.  Unknown members are refused, so
+// that a misspelt option is never silently ignored.
+#pragma once
+
+#include <string>
+
+#include "arguments.h"
+
+namespace cli {
+
+// Reads `path` into `job`; on failure `error` says what is wrong and where.
+bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error);
+// The job file text for `options` (its list entries as given, not walked).
+// False when a path cannot be written so that it reads back the same.
+bool JobFileText(const CliOptions& options, std::string& text, std::string& error);
+
+}  // namespace cli

@@ -1,0 +1,152 @@
+// orlanvey-cli: the headless front end.  It builds the folder list from its
+// arguments and runs the very same batch run as the window, with the
+// terminal answering for the window's services.
+#include "run_cli.h"
+
+#include <unordered_set>
+
+#include "arguments.h"
+#include "core/archiving.h"
+#include "core/code_module.h"
+#include "core/folder_list.h"
+#include "core/run_report.h"
+#include "fs/atomic_file.h"
+#include "fs/file_helpers.h"
+#include "fs/program_folders.h"
+#include "job_file.h"
+#include "progress_line.h"
+#include "summary.h"
+#include "terminal.h"
+#include "terminal_services.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kProgram = "orlanvey-cli: ";
+constexpr const char* kOutputMissing = "The folder does not exist.";
+
+int Usage(const std::string& problem) {
+  WriteStandardError(std::string(kProgram) + problem + "\nTry 'orlanvey-cli --help'.\n");
+  return kExitUsage;
+}
+
+// The folder list in argument order; the same folder is listed once.
+// Returns false when an entry could not be listed (named on standard error).
+bool BuildFolderList(const CliOptions& options, std::vector<std::string>& folders) {
+  bool complete = true;
+  std::unordered_set<std::string> listed;  // --subfolders-of may list tens of thousands
+  auto add = [&](const std::string& folder) {
+    if (listed.insert(folder).second) folders.push_back(folder);
+  };
+  for (const ListEntry& entry : options.entries) {
+    switch (entry.kind) {
+      case ListEntry::Kind::kFolder:
+        if (core::IsRefusedAsOneFolder(entry.path)) {
+          WriteStandardError(std::string(kProgram) + entry.path +
+                             " is the root of the file system; it is not listed\n");
+          break;
+        }
+        add(core::OneFolderItem(entry.path));
+        break;
+      case ListEntry::Kind::kSubfoldersOf:
+        if (!fs::IsFolder(entry.path)) {
+          WriteStandardError(std::string(kProgram) + entry.path +
+                             ": the folder does not exist; no subfolders listed\n");
+          complete = false;
+          break;
+        }
+        for (const std::string& item : core::SubfolderItems(entry.path)) add(item);
+        break;
+      case ListEntry::Kind::kSamples:
+        for (const std::string& item : core::SampleFolders(fs::DataFolder(fs::ApplicationFolder()))) add(item);
+        break;
+    }
+  }
+  return complete;
+}
+
+int SaveJob(const CliOptions& options) {
+  std::string text;
+  std::string error;
+  if (!JobFileText(options, text, error) || !fs::WriteFileAtomically(options.saveJob, text, error)) {
+    WriteStandardError(std::string(kProgram) + "cannot write the job file " + options.saveJob + ": " + error + "\n");
+    return kExitFolderFailed;
+  }
+  if (!options.quiet) WriteStandardError(std::string(kProgram) + "job saved to " + options.saveJob + "\n");
+  return kExitOk;
+}
+
+// Writes the report when one was asked for; a phrase for the summary line
+// when it could not be written.
+std::string WriteReportIfAsked(const CliOptions& options, const core::RunAccount& account,
+                               const std::string& runError) {
+  if (options.report.empty()) return "";
+  std::string error;
+  if (core::WriteReport(options.report, account, runError, error)) return "";
+  WriteStandardError(std::string(kProgram) + "cannot write the report " + options.report + ": " + error + "\n");
+  return "the report could not be written";
+}
+
+int MissingOutput(const CliOptions& options) {
+  WriteStandardError(std::string(kProgram) + options.output + ": " + kOutputMissing + "\n");
+  core::RunAccount account;
+  account.outputFolder = options.output;
+  account.outputMissing = true;
+  WriteReportIfAsked(options, account, std::string("the output folder does not exist: ") + options.output);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args) {
+  CliOptions options;
+  std::string problem;
+  std::string error;
+  switch (ParseArguments(args, options, problem)) {
+    case ParseResult::kHelp:
+      return WriteStandardOutput(kUsage, error) ? kExitOk : kExitFolderFailed;
+    case ParseResult::kVersion:
+      return WriteStandardOutput(std::string("orlanvey-cli ") + ORLANVEY_VERSION + "\n", error) ? kExitOk
+                                                                                                : kExitFolderFailed;
+    case ParseResult::kUsageError:
+      return Usage(problem);
+    case ParseResult::kRun:
+      break;
+  }
+  if (!options.saveJob.empty()) return SaveJob(options);
+
+  std::vector<std::string> folders;
+  bool listComplete = BuildFolderList(options, folders);
+  if (folders.empty()) return Usage("no folders to archive");
+  if (!fs::IsFolder(options.output)) return MissingOutput(options);
+
+  InstallStopSignals();
+  bool showProgress = options.forceProgress || (!options.quiet && fs::StandardErrorIsTerminal());
+  ProgressLine progress(showProgress, TerminalColumns());
+  TerminalServices services(folders, options.output, options, progress);
+  core::RunOptions run;
+  run.engineFlags =
+      (options.noVerify ? core::kEngineNoVerify : 0u) | (options.skipUnchanged ? core::kEngineSkipUnchanged : 0u);
+  if (options.verbose) run.onEngineMessage = [&](const std::string& message) { services.EngineMessage(message); };
+  run.onFolderStart = [&](int64_t position, int64_t count, const std::string& folder) {
+    services.FolderStarted(position, count, folder);
+  };
+  run.onFolderDone = [&](const core::FolderOutcome& outcome) { services.FolderDone(outcome); };
+  core::RunAccount account = core::RunBatch(services, run);
+  progress.Clear();
+
+  std::vector<std::string> problems;
+  if (!services.StandardOutputError().empty()) problems.push_back("standard output could not be written");
+  if (!listComplete) problems.push_back("a folder to take subfolders of does not exist");
+  std::string reportProblem = WriteReportIfAsked(options, account, account.outputMissing ? kOutputMissing : "");
+  if (!reportProblem.empty()) problems.push_back(reportProblem);
+
+  int stopCode = StopSignalExitCode();
+  bool clean = core::EveryFolderMade(account) && problems.empty();
+  if (!options.quiet || !clean) WriteStandardError(SummaryLine(account, options.report, problems, stopCode));
+  if (account.stopped && stopCode != 0) return stopCode;
+  if (account.outputMissing) return kExitUsage;
+  return clean ? kExitOk : kExitFolderFailed;
+}
+
+}  // namespace cli

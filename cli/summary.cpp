@@ -1,0 +1,42 @@
+#include "summary.h"
+
+#include "figures.h"
+
+namespace cli {
+namespace {
+
+constexpr int kExitInterrupted = 130;
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
+}  // namespace
+
+std::string SummaryLine(const core::RunAccount& account, const std::string& reportPath,
+                        const std::vector<std::string>& problems, int stopExitCode) {
+  core::RunTotals t = core::Totals(account);
+  std::vector<std::string> failed;
+  std::vector<std::string> leftOut;
+  for (const core::FolderOutcome& f : account.folders) {
+    if (f.status == core::FolderStatus::kFailed) failed.push_back(f.folder);
+    if (f.status == core::FolderStatus::kMadeWithWarnings) leftOut.push_back(f.folder);
+  }
+  std::string line = "orlanvey-cli: " + std::to_string(t.made) + " made, " + std::to_string(t.unchanged) +
+                     " unchanged, " + std::to_string(t.renamed) + " renamed, " + std::to_string(t.failed) +
+                     " failed; " + ByteText(t.bytesRead) + " read, " + ByteText(t.bytesWritten) + " written in " +
+                     DurationText(account.seconds);
+  if (!reportPath.empty()) line += "; report: " + reportPath;
+  if (!failed.empty()) line += "; failed: " + Joined(failed);
+  if (!leftOut.empty()) line += "; made with files left out: " + Joined(leftOut);
+  if (account.stopped) {
+    line += std::string("; ") + (stopExitCode == kExitInterrupted ? "interrupted" : "terminated");
+    if (t.stopped > 0) line += ", " + std::to_string(t.stopped) + " not archived";
+  }
+  for (const std::string& problem : problems) line += "; " + problem;
+  return line + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,27 @@
+// What orlanvey-cli needs from the terminal and the process: the width of
+// the terminal, stop signals, and writes to standard output and error that
+// report their failures.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// The terminal's width in columns, or 0 when standard error is no terminal.
+int TerminalColumns();
+
+// From now on SIGINT and SIGTERM (Ctrl+C and Ctrl+Break, closing the
+// console on Windows) ask the run to stop at its next yield; a second one
+// ends the process at once.  A closed pipe on standard output becomes a
+// write error instead of ending the process.
+void InstallStopSignals();
+// 130 after SIGINT, 143 after SIGTERM, 0 when no signal came.
+int StopSignalExitCode();
+
+// Writes the whole text to standard output at once; false with the reason
+// when it cannot be written (a full disk, a closed pipe).
+bool WriteStandardOutput(const std::string& text, std::string& error);
+// Writes to standard error; nothing can be done when that fails.
+void WriteStandardError(const std::string& text);
+
+}  // namespace cli

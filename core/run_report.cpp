@@ -1,0 +1,123 @@
+#include "run_report.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "fs/atomic_file.h"
+#include "json_text.h"
+
+namespace core {
+namespace {
+
+constexpr const char* kJsonSuffix = ".json";
+constexpr int kReportVersion = 1;
+constexpr const char* kCsvFields[] = {"folder",     "archive",       "status",  "renamed",  "files", "folders",
+                                      "bytes_read", "bytes_written", "seconds", "warnings", "error"};
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+// Engine text ends with a line break; several lines become one, joined by "; ".
+std::string OneLine(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out += (out.empty() ? "" : "; ") + line;
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string Field(const char* name, const std::string& jsonValue) {
+  return std::string("\"") + name + "\": " + jsonValue;
+}
+
+std::string OutcomeJson(const FolderOutcome& f) {
+  std::string warnings;
+  for (const LeftOutFile& w : f.leftOut) {
+    warnings += warnings.empty() ? "" : ", ";
+    warnings += "{" + Field("path", JsonQuoted(w.path)) + ", " + Field("reason", JsonQuoted(w.reason)) + "}";
+  }
+  return "    {" + Field("folder", JsonQuoted(f.folder)) + ", " + Field("archive", JsonQuoted(f.archivePath)) + ", " +
+         Field("status", JsonQuoted(StatusName(f.status))) + ", " + Field("renamed", f.renamed ? "true" : "false") +
+         ", " + Field("files", std::to_string(f.files)) + ", " + Field("folders", std::to_string(f.folders)) + ", " +
+         Field("bytes_read", std::to_string(f.bytesRead)) + ", " +
+         Field("bytes_written", std::to_string(f.bytesWritten)) + ", " + Field("seconds", Seconds(f.seconds)) + ", " +
+         Field("warnings", "[" + warnings + "]") + ", " + Field("error", JsonQuoted(OneLine(f.error))) + "}";
+}
+
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string ReportJson(const RunAccount& account, const std::string& runError) {
+  RunTotals t = Totals(account);
+  std::string folders;
+  for (const FolderOutcome& f : account.folders) folders += (folders.empty() ? "\n" : ",\n") + OutcomeJson(f);
+  std::string totals =
+      "{" + Field("made", std::to_string(t.made)) + ", " +
+      Field("made_with_warnings", std::to_string(t.madeWithWarnings)) + ", " +
+      Field("renamed", std::to_string(t.renamed)) + ", " + Field("unchanged", std::to_string(t.unchanged)) + ", " +
+      Field("failed", std::to_string(t.failed)) + ", " + Field("stopped", std::to_string(t.stopped)) + ", " +
+      Field("files", std::to_string(t.files)) + ", " + Field("folders", std::to_string(t.folders)) + ", " +
+      Field("bytes_read", std::to_string(t.bytesRead)) + ", " + Field("bytes_written", std::to_string(t.bytesWritten)) +
+      ", " + Field("seconds", Seconds(account.seconds)) + "}";
+  return "{\n  " + Field("version", std::to_string(kReportVersion)) + ",\n  " +
+         Field("started", JsonQuoted(account.started)) + ",\n  " + Field("output", JsonQuoted(account.outputFolder)) +
+         ",\n  " + Field("stopped", account.stopped ? "true" : "false") + ",\n  " +
+         Field("error", JsonQuoted(runError)) + ",\n  " +
+         Field("folders", "[" + folders + (folders.empty() ? "]" : "\n  ]")) + ",\n  " + Field("totals", totals) +
+         "\n}\n";
+}
+
+std::string ReportCsv(const RunAccount& account) {
+  std::string out;
+  for (const char* field : kCsvFields) out += (out.empty() ? "" : ",") + std::string(field);
+  out += "\r\n";
+  for (const FolderOutcome& f : account.folders) {
+    std::string warnings;
+    for (const LeftOutFile& w : f.leftOut) warnings += (warnings.empty() ? "" : "; ") + w.path + ": " + w.reason;
+    const std::string cells[] = {f.folder,
+                                 f.archivePath,
+                                 StatusName(f.status),
+                                 f.renamed ? "true" : "false",
+                                 std::to_string(f.files),
+                                 std::to_string(f.folders),
+                                 std::to_string(f.bytesRead),
+                                 std::to_string(f.bytesWritten),
+                                 Seconds(f.seconds),
+                                 warnings,
+                                 OneLine(f.error)};
+    std::string row;
+    for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + CsvCell(cell);
+    out += row + "\r\n";
+  }
+  return out;
+}
+
+bool IsJsonReportPath(const std::string& path) {
+  std::string suffix = kJsonSuffix;
+  if (path.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - suffix.size() + i])) != suffix[i]) return false;
+  return true;
+}
+
+bool WriteReport(const std::string& path, const RunAccount& account, const std::string& runError, std::string& error) {
+  return fs::WriteFileAtomically(path, IsJsonReportPath(path) ? ReportJson(account, runError) : ReportCsv(account),
+                                 error);
+}
+
+}  // namespace core

@@ -1,0 +1,117 @@
+#include "message_text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace zp {
+namespace {
+
+// How much of a long message's start is kept; the rest of the room goes to
+// its end, where the reason is.
+constexpr size_t kKeptStart = 1024;
+constexpr const char* kCutMark = " ... ";
+
+// The length of the valid UTF-8 sequence at `i` (with its code point), or 0.
+size_t Utf8Sequence(const std::string& s, size_t i, uint32_t& cp) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t lead = byte(i);
+  size_t length;
+  uint32_t min;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0x80, cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, cp = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (s.size() - i < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendHex(std::string& out, const char* format, unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  out += text;
+}
+
+// The length of the escape sequence that starts with the backslash at `i`.
+size_t EscapeLength(const std::string& s, size_t i) {
+  if (i + 1 >= s.size()) return 1;
+  char kind = s[i + 1];
+  if (kind == 'x') return 4;
+  if (kind == 'u') return 6;
+  return 2;
+}
+
+bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+
+// Moves a cut at `at` back so that it splits neither a character nor an escape.
+size_t CutBefore(const std::string& s, size_t at) {
+  while (at > 0 && IsContinuation(s[at])) --at;
+  for (size_t j = at > 6 ? at - 6 : 0; j < at; ++j)
+    if (s[j] == '\\' && j + EscapeLength(s, j) > at) return j;
+  return at;
+}
+
+// Moves a cut at `at` forward, likewise.
+size_t CutAfter(const std::string& s, size_t at) {
+  while (at < s.size() && IsContinuation(s[at])) ++at;
+  for (size_t j = at > 6 ? at - 6 : 0; j < at; ++j)
+    if (s[j] == '\\' && j + EscapeLength(s, j) > at) return j + EscapeLength(s, j);
+  return at;
+}
+
+}  // namespace
+
+std::string EscapeForMessage(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c < 0x80) {
+      if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (c < 0x20 || c == 0x7F) AppendHex(out, "\\x%02X", c);
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0;
+    size_t length = Utf8Sequence(text, i, cp);
+    if (length == 0) {
+      AppendHex(out, "\\x%02X", c);
+      ++i;
+    } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+      // Control characters and separators that some displays break lines at.
+      AppendHex(out, "\\u%04X", cp);
+      i += length;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::string MessageLine(const std::string& text) {
+  std::string line = EscapeForMessage(text);
+  const size_t room = kMaxMessageBytes - 1;  // for the '\n'
+  if (line.size() > room) {
+    const size_t mark = std::char_traits<char>::length(kCutMark);
+    size_t headEnd = CutBefore(line, kKeptStart);
+    size_t tailStart = CutAfter(line, line.size() - (room - headEnd - mark));
+    line = line.substr(0, headEnd) + kCutMark + line.substr(tailStart);
+  }
+  return line + "\n";
+}
+
+}  // namespace zp
