@@ -53,7 +53,10 @@
 // fewer than 512 pieces are in flight, whatever the size or number of the
 // files; the oldest piece is always allowed, so the writer can never wait for
 // a piece that no worker may take.  Chunk-sized buffers return to a small pool
-// once written and are reused, since touching fresh memory is slow.
+// once written and are reused, since touching fresh memory is slow.  A large
+// stored piece goes to the writer in the buffer it was read into (the worker
+// reads on into the pooled buffer it had for the result), so media is never
+// copied in memory on its way to the archive.
 #pragma once
 
 #include <atomic>
