@@ -2,6 +2,8 @@
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test
 #             (a minute of fuzzing the reader of older archives among them).
+# `make test-windows` cross-builds the engine, the libraries, orlanvey-cli and their tests for
+# Windows in build-windows/ and runs the tests under Wine.
 # `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
 # `make fuzz` fuzzes the reader of older archives for FUZZ_SECONDS (default 600), keeping what it
 #             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.
@@ -9,7 +11,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test bench fuzz screenshot package clean
+.PHONY: deps build build-test run test test-windows bench fuzz screenshot package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +30,9 @@ run: build
 test: build-test
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
 
+test-windows: deps
+	@JOBS=$(JOBS) bash scripts/test-windows.sh
+
 bench: build
 	@bash bench/run.sh
 
@@ -44,4 +49,4 @@ package: deps
 	@JOBS=$(JOBS) bash scripts/package.sh
 
 clean:
-	rm -rf build build-test build-package build-fuzz
+	rm -rf build build-test build-windows build-package build-fuzz

@@ -4,6 +4,7 @@
 
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
+#include "fs/utf8_path.h"
 #include "job_file.h"
 
 namespace cli {
@@ -74,8 +75,8 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::strin
 std::string AbsolutePath(const std::string& path, const std::string& base) {
   namespace stdfs = std::filesystem;
   if (path.empty()) return path;
-  stdfs::path p(path);
-  if (!p.is_absolute()) p = stdfs::path(base) / p;
+  stdfs::path p = fs::PathFromUtf8(path);
+  if (!p.is_absolute()) p = fs::PathFromUtf8(base) / p;
   bool dotParts = false;
   for (const stdfs::path& part : p)
     if (part == "." || part == "..") dotParts = true;
@@ -86,7 +87,7 @@ std::string AbsolutePath(const std::string& path, const std::string& base) {
     stdfs::path real = stdfs::canonical(p, ec);
     p = ec ? p.lexically_normal() : real;
   }
-  std::string text = fs::CollapseSeparators(p.make_preferred().string());
+  std::string text = fs::CollapseSeparators(fs::Utf8FromPath(p.make_preferred()));
   while (text.size() > 1 && text.back() == fs::kNativeSeparator && fs::SplitAtSeparator(text).size() > 2)
     text.pop_back();
   return text;

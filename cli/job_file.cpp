@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "core/json_text.h"
+#include "fs/file_helpers.h"
 #include "fs/path_text.h"
+#include "fs/utf8_path.h"
 #include "json_value.h"
 
 namespace cli {
@@ -13,7 +15,8 @@ namespace {
 constexpr int kJobVersion = 1;
 constexpr const char* kVersionMember = "orlanvey-job";
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& given) {
+  const std::string path = fs::ToNativeSeparators(given);  // Windows takes '/' too
   std::string folder = path.substr(0, path.find_last_of(fs::kNativeSeparator) + 1);
   return folder.empty() ? std::string(".") : folder;
 }
@@ -59,7 +62,7 @@ bool ReadEntry(const JsonValue& item, const std::string& base, ListEntry& entry,
 }  // namespace
 
 bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs::PathFromUtf8(path), std::ios::binary);
   if (!in) {
     error = "cannot be read";
     return false;

@@ -94,6 +94,9 @@ using ArchivePathRule = std::function<std::string(const std::vector<std::string>
 FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePathAt, bool renamed,
                             WindowServices& services, const RunOptions& options, int64_t position, int64_t count) {
   Clock::time_point start = Clock::now();
+  // Windows takes '/' as a separator too; the path rules below split at the
+  // native one only.
+  folder = fs::ToNativeSeparators(folder);
   Procedure p("in Brevanta.Form1.ZipFolder ", services);
   const std::string sep(1, fs::kNativeSeparator);
   std::vector<std::string> parts;
@@ -179,7 +182,8 @@ FolderOutcome NotRun(const PlannedFolder& planned, FolderStatus status) {
 std::string ArchivePathFor(const std::string& outputFolder, const std::string& lastPart) {
   // A folder text without a final separator still names that folder, so the
   // archive goes inside it rather than beside it under a joined name.
-  std::string prefix = outputFolder.empty() ? outputFolder : fs::EnsureFinalSeparator(outputFolder);
+  std::string folder = fs::ToNativeSeparators(outputFolder);
+  std::string prefix = folder.empty() ? folder : fs::EnsureFinalSeparator(folder);
   return prefix + lastPart + kArchiveSuffix;
 }
 
@@ -188,7 +192,8 @@ std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders,
   plan.reserve(folders.size());
   std::unordered_map<std::string, size_t> firstListing;  // folder key -> its plan position
   std::unordered_set<std::string> usedPaths;              // archive paths without letter case
-  for (const std::string& folder : folders) {
+  for (const std::string& listed : folders) {
+    const std::string folder = fs::ToNativeSeparators(listed);
     PlannedFolder planned;
     planned.folder = folder;
     auto [earlier, isNew] = firstListing.emplace(FolderKey(folder), plan.size());

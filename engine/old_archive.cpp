@@ -1,8 +1,8 @@
 #include "old_archive.h"
 
-#include <ctime>
 #include <vector>
 
+#include "os.h"
 #include "zip32.h"
 
 namespace zp {
@@ -29,15 +29,14 @@ bool FindExtendedMtime(const std::vector<uint8_t>& extra, int64_t& mtime) {
 }
 
 int64_t FromDosTime(uint32_t dos) {
-  struct tm tm {};
-  tm.tm_year = static_cast<int>((dos >> 25) & 0x7F) + 80;
-  tm.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
-  tm.tm_mday = static_cast<int>((dos >> 16) & 0x1F);
-  tm.tm_hour = static_cast<int>((dos >> 11) & 0x1F);
-  tm.tm_min = static_cast<int>((dos >> 5) & 0x3F);
-  tm.tm_sec = static_cast<int>((dos & 0x1F) * 2);
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(mktime(&tm));
+  os::LocalTime t{};
+  t.year = static_cast<int>((dos >> 25) & 0x7F) + 1980;
+  t.month = static_cast<int>((dos >> 21) & 0x0F);
+  t.day = static_cast<int>((dos >> 16) & 0x1F);
+  t.hour = static_cast<int>((dos >> 11) & 0x1F);
+  t.minute = static_cast<int>((dos >> 5) & 0x3F);
+  t.second = static_cast<int>((dos & 0x1F) * 2);
+  return os::FromLocalTime(t);
 }
 
 }  // namespace

@@ -135,11 +135,15 @@ bool SetModificationTime(const std::string& path, int64_t mtime);
 // How many CPUs this process may run on (its affinity), at least 1.
 unsigned UsableCpuCount();
 
-// Local broken-down time of `mtime`, for DOS dates.
+// Local broken-down time of `mtime`, for DOS dates: the wall-clock time of
+// the system's time zone at that moment (summer time as it was then), as the
+// system's file manager shows it.
 struct LocalTime {
   int year, month, day, hour, minute, second;
 };
 LocalTime ToLocalTime(int64_t mtime);
+// The reverse: seconds since 1970 of a local wall-clock time.
+int64_t FromLocalTime(const LocalTime& local);
 
 // Calls of this layer that tests can make fail.
 enum class Call {

@@ -14,6 +14,10 @@
 namespace zp::os {
 namespace {
 
+// FILETIME counts 100 ns ticks from 1601-01-01; Unix time seconds from 1970.
+constexpr uint64_t kFileTimeTicksPerSecond = 10000000ULL;
+constexpr int64_t kUnixEpochInFileTime = 11644473600LL;
+
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return std::wstring();
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -43,7 +47,13 @@ int64_t ToUnixTime(const FILETIME& ft) {
   ULARGE_INTEGER t;
   t.LowPart = ft.dwLowDateTime;
   t.HighPart = ft.dwHighDateTime;
-  return static_cast<int64_t>(t.QuadPart / 10000000ULL) - 11644473600LL;
+  return static_cast<int64_t>(t.QuadPart / kFileTimeTicksPerSecond) - kUnixEpochInFileTime;
+}
+
+FILETIME ToFileTime(int64_t mtime) {
+  ULARGE_INTEGER t;
+  t.QuadPart = static_cast<ULONGLONG>(mtime + kUnixEpochInFileTime) * kFileTimeTicksPerSecond;
+  return FILETIME{t.LowPart, t.HighPart};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -84,6 +94,16 @@ std::string CurrentFolder() {
   return n > 0 ? Narrow(buffer) : std::string("C:\\");
 }
 
+// GetFileAttributesExW does not follow a symbolic link or junction: for one
+// it describes the link's own entry (its attributes with the reparse-point
+// bit, its own times, size 0).  Opening the name without
+// FILE_FLAG_OPEN_REPARSE_POINT does follow it, so the handle describes the
+// target.  Size, time and kind come from the target, as stat() gives them on
+// POSIX: the pipeline reads exactly the size planned here, so the link's 0
+// would archive the target as an empty file.  Hidden and system stay those of
+// the name the user sees in the folder.  The reparse-point bit also marks
+// entries that are no links (cloud placeholders such as OneDrive's, and
+// deduplicated files), and those count as links too.
 bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   std::wstring wide = Wide(path);
@@ -104,8 +124,17 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION id;
-    if (GetFileInformationByHandle(h, &id))
-      info.id = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow, true};
+    if (GetFileInformationByHandle(h, &id)) {
+      info.id = FileId{id.dwVolumeSerialNumber, (static_cast<uint64_t>(id.nFileIndexHigh) << 32) | id.nFileIndexLow,
+                       true};
+      if (info.isLink) {
+        info.isFolder = (id.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        info.isFile = !info.isFolder && (id.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+        info.size = (static_cast<uint64_t>(id.nFileSizeHigh) << 32) | id.nFileSizeLow;
+        info.mtime = ToUnixTime(id.ftLastWriteTime);
+        info.dosAttributes = id.dwFileAttributes & 0x3F;
+      }
+    }
     CloseHandle(h);
   } else if (info.isLink) {
     error = "dangling link (" + Reason(GetLastError()) + ")";
@@ -398,9 +427,7 @@ void OutputFile::Discard() {
 bool SetModificationTime(const std::string& path, int64_t mtime) {
   HANDLE h = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  ULARGE_INTEGER t;
-  t.QuadPart = static_cast<ULONGLONG>(mtime + 11644473600LL) * 10000000ULL;
-  FILETIME ft{t.LowPart, t.HighPart};
+  FILETIME ft = ToFileTime(mtime);
   bool ok = SetFileTime(h, nullptr, nullptr, &ft) != 0;
   CloseHandle(h);
   return ok;
@@ -418,14 +445,36 @@ unsigned UsableCpuCount() {
   return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
+// The C runtime's localtime reads the TZ variable by its own rules (which
+// know no zone names such as "Europe/Berlin") and ignores the system's time
+// zone; the system's own conversion is what Explorer shows.
 LocalTime ToLocalTime(int64_t mtime) {
-  time_t t = static_cast<time_t>(mtime);
-  struct tm tm {};
-  if (localtime_s(&tm, &t) != 0) {
-    // Beyond what the calendar functions reach: far before or after any DOS date.
-    return mtime < 0 ? LocalTime{1, 1, 1, 0, 0, 0} : LocalTime{9999, 12, 31, 23, 59, 59};
-  }
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  // Beyond what the calendar functions reach: far before or after any DOS date.
+  const LocalTime before{1, 1, 1, 0, 0, 0};
+  const LocalTime after{9999, 12, 31, 23, 59, 59};
+  constexpr int64_t kLastFileTimeSecond =
+      static_cast<int64_t>(INT64_MAX / kFileTimeTicksPerSecond) - kUnixEpochInFileTime;
+  if (mtime < -kUnixEpochInFileTime) return before;
+  if (mtime > kLastFileTimeSecond) return after;
+  FILETIME utc = ToFileTime(mtime);
+  SYSTEMTIME universal{}, local{};
+  if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    return mtime < 0 ? before : after;
+  return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+int64_t FromLocalTime(const LocalTime& t) {
+  SYSTEMTIME local{}, universal{};
+  local.wYear = static_cast<WORD>(t.year);
+  local.wMonth = static_cast<WORD>(t.month);
+  local.wDay = static_cast<WORD>(t.day);
+  local.wHour = static_cast<WORD>(t.hour);
+  local.wMinute = static_cast<WORD>(t.minute);
+  local.wSecond = static_cast<WORD>(t.second);
+  FILETIME utc;
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) || !SystemTimeToFileTime(&universal, &utc))
+    return 0;
+  return ToUnixTime(utc);
 }
 
 }  // namespace zp::os

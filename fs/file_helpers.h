@@ -20,6 +20,10 @@ std::string ApplicationFolder();
 std::string HomeFolder();
 // The current folder of the process.
 std::string CurrentFolder();
+// The path with every separator the system accepts written as the native
+// one: on Windows '/' becomes '\'; elsewhere the text is unchanged ('\' is
+// an ordinary character in POSIX names).
+std::string ToNativeSeparators(const std::string& path);
 // Whether standard error goes to a terminal (for a progress line).
 bool StandardErrorIsTerminal();
 // Whether the file system takes names that differ only in letter case as the

@@ -50,6 +50,8 @@ std::string CurrentFolder() {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+std::string ToNativeSeparators(const std::string& path) { return path; }
+
 bool NamesIgnoreCase() { return false; }
 
 }  // namespace fs

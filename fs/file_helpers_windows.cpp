@@ -45,6 +45,13 @@ std::string CurrentFolder() {
   return n > 0 ? Narrow(buffer) : std::string(".");
 }
 
+std::string ToNativeSeparators(const std::string& path) {
+  std::string out = path;
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
 bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;

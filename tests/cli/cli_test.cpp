@@ -1,18 +1,12 @@
 // orlanvey-cli as a script sees it: exact standard output, standard error
 // and exit status; archives read back by the independent readers.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <fstream>
 #include <regex>
 
-#include "test_support.h"
+#include <gtest/gtest.h>
 
-extern char** environ;
+#include "test_support.h"
 
 namespace {
 
@@ -29,41 +23,15 @@ std::string LastLine(const std::string& text) {
   return body.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
 }
 
-// Runs the CLI with standard output on `stdoutFd` (closed in the parent
-// before the child writes) and standard error captured.
-CommandResult CliWithStandardOutput(std::vector<std::string> args, int stdoutFd) {
-  args.insert(args.begin(), CLI_PATH);
-  char errName[] = "/tmp/orlanvey-err-XXXXXX";
-  int errFd = mkstemp(errName);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  CommandResult result;
-  pid_t pid;
-  if (posix_spawn(&pid, CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-    close(stdoutFd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.err = ReadFile(errName);
-  close(errFd);
-  unlink(errName);
-  return result;
-}
-
+// Paths the program prints: it takes '/' and the native separator alike and
+// writes the native one, so expectations built with '/' are made Native.
 class CliRun : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.Write("src/Photos/a.txt", "a");
     dir_.Write("src/Photos/Trips/b.txt", "b");
     dir_.Write("src/Notes/n.txt", "n");
-    out_ = dir_.Folder("out").string();
+    out_ = Utf8(dir_.Folder("out"));
   }
   TempDir dir_;
   std::string out_;
@@ -72,7 +40,7 @@ class CliRun : public ::testing::Test {
 TEST_F(CliRun, WritesOneArchivePerFolderAndNamesEachOnStandardOutput) {
   auto r = Cli({"-o", out_, dir_.str() + "/src/Photos", dir_.str() + "/src/Notes/", dir_.str() + "/src/Photos"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, out_ + "/Photos.zip\n" + out_ + "/Notes.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n" + out_ + "/Notes.zip\n"));
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Done.\n");
   EXPECT_TRUE(std::regex_match(r.err.substr(6), std::regex("orlanvey-cli: 2 made, 0 unchanged, 0 renamed, 0 failed; "
                                                            "3 B read, [0-9]+ B written in [0-9.]+ s\n")))
@@ -84,8 +52,8 @@ TEST_F(CliRun, WritesOneArchivePerFolderAndNamesEachOnStandardOutput) {
 TEST_F(CliRun, SubfoldersAndSamplesKeepTheArgumentOrder) {
   auto r = Cli({"--output", out_ + "/", "--subfolders-of", dir_.str() + "/src", "--samples"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n" + out_ + "/Photos.zip\n" + out_ + "/1.zip\n" + out_ +
-                       "/2.zip\n" + out_ + "/3.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n" + out_ + "/Photos.zip\n" + out_ +
+                          "/1.zip\n" + out_ + "/2.zip\n" + out_ + "/3.zip\n"));
   for (const char* sample : {"1", "2", "3"}) EXPECT_TRUE(SevenZipAccepts(out_ + "/" + sample + ".zip"));
 }
 
@@ -93,12 +61,13 @@ TEST_F(CliRun, FailingFolderGivesStatusOneAndTheOthersAreStillMade) {
   dir_.Write("out/Gone.zip", "older archive");
   auto r = Cli({"-o", out_, dir_.str() + "/src/Gone", dir_.str() + "/src/Notes"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, out_ + "/Notes.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Notes.zip\n"));
   // Errors name the folder.
-  EXPECT_NE(r.err.find("orlanvey-cli: " + dir_.str() + "/src/Gone: error: nothing to archive\n"), std::string::npos)
+  EXPECT_NE(r.err.find("orlanvey-cli: " + Native(dir_.str() + "/src/Gone") + ": error: nothing to archive\n"),
+            std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("Done.\n"), std::string::npos);
-  EXPECT_NE(LastLine(r.err).find("; failed: " + dir_.str() + "/src/Gone"), std::string::npos) << r.err;
+  EXPECT_NE(LastLine(r.err).find("; failed: " + Native(dir_.str() + "/src/Gone")), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(out_ + "/Gone.zip"), "older archive");
 }
 
@@ -122,7 +91,7 @@ TEST_F(CliRun, UsageErrors) {
   }
   auto missing = Cli({"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"});
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_EQ(missing.err, "orlanvey-cli: " + dir_.str() + "/nowhere: The folder does not exist.\n");
+  EXPECT_EQ(missing.err, "orlanvey-cli: " + Native(dir_.str() + "/nowhere") + ": The folder does not exist.\n");
 }
 
 TEST_F(CliRun, HelpAndVersion) {
@@ -135,6 +104,7 @@ TEST_F(CliRun, HelpAndVersion) {
 }
 
 TEST_F(CliRun, StopSignalsEndCleanlyKeepOlderArchivesAndStillWriteTheReport) {
+  if (std::string why = WhyNoStopSignals(); !why.empty()) GTEST_SKIP() << why;
   // A folder that takes a while: enough text that the run is still going when
   // the signal arrives right after the first archive is reported.
   std::string text;
@@ -143,45 +113,17 @@ TEST_F(CliRun, StopSignalsEndCleanlyKeepOlderArchivesAndStillWriteTheReport) {
   for (int i = 0; i < 6; ++i) dir_.Write("src/Slow/part" + std::to_string(i) + ".txt", text);
   dir_.Write("out/Slow.zip", "older archive");
   struct Row {
-    int signal;
+    StopSignal signal;
     int exitCode;
     const char* said;
   };
-  for (const Row& row :
-       {Row{SIGINT, 130, "; interrupted, 1 not archived"}, Row{SIGTERM, 143, "; terminated, 1 not archived"}}) {
-    int outPipe[2];
-    int errFd = open((dir_.str() + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(pipe(outPipe), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    std::vector<std::string> args{CLI_PATH,
-                                  "-o",
-                                  out_,
-                                  dir_.str() + "/src/Notes",
-                                  dir_.str() + "/src/Slow",
-                                  "--report",
-                                  dir_.str() + "/run.json"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
-    close(outPipe[1]);
-    char c;
-    std::string firstLine;
-    while (read(outPipe[0], &c, 1) == 1 && c != '\n') firstLine += c;
-    EXPECT_EQ(firstLine, out_ + "/Notes.zip");
-    kill(pid, row.signal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(outPipe[0]);
-    close(errFd);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), row.exitCode);
+  for (const Row& row : {Row{StopSignal::kInterrupt, 130, "; interrupted, 1 not archived"},
+                         Row{StopSignal::kTerminate, 143, "; terminated, 1 not archived"}}) {
+    std::vector<std::string> args{CLI_PATH, "-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Slow",
+                                  "--report", dir_.str() + "/run.json"};
+    StoppedRun run = RunStoppedAfterFirstLine(args, row.signal, dir_.path() / "err.txt");
+    EXPECT_EQ(run.firstLine, Native(out_ + "/Notes.zip"));
+    EXPECT_EQ(run.exitCode, row.exitCode);
     EXPECT_EQ(ReadFile(out_ + "/Slow.zip"), "older archive");
     EXPECT_TRUE(TempFilesIn(out_).empty());
     std::string err = ReadFile(dir_.str() + "/err.txt");
@@ -212,7 +154,7 @@ TEST_F(CliRun, SkipUnchangedLeavesTheArchiveAndNoVerifyStillMakesOne) {
 
 TEST_F(CliRun, ExitStatusTellsHowTheRunWent) {
   dir_.Write("src/Partial/ok.txt", "ok");
-  stdfs::create_symlink(dir_.str() + "/nowhere", dir_.str() + "/src/Partial/dangling");
+  UnreadableFile unreadable(dir_.path() / "src/Partial/dangling");
   dir_.Write("bad-job.json", "{\"orlanvey-job\": 1, \"folders\": [42]}");
   struct Row {
     std::vector<std::string> args;
@@ -221,10 +163,11 @@ TEST_F(CliRun, ExitStatusTellsHowTheRunWent) {
   };
   const Row rows[] = {
       {{"-o", out_, dir_.str() + "/src/Notes"}, 0, " 1 made, 0 unchanged, 0 renamed, 0 failed;"},
-      {{"-o", out_, dir_.str() + "/src/Gone"}, 1, "; failed: " + dir_.str() + "/src/Gone"},
-      {{"-o", out_, dir_.str() + "/src/Partial"}, 1, "; made with files left out: " + dir_.str() + "/src/Partial"},
+      {{"-o", out_, dir_.str() + "/src/Gone"}, 1, "; failed: " + Native(dir_.str() + "/src/Gone")},
+      {{"-o", out_, dir_.str() + "/src/Partial"}, 1,
+       "; made with files left out: " + Native(dir_.str() + "/src/Partial")},
       {{"-o", out_, "-q", "-v", dir_.str() + "/src/Notes"}, 2, "Try 'orlanvey-cli --help'."},
-      {{"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"}, 2, "/nowhere: The folder does not exist."},
+      {{"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"}, 2, Native("/nowhere: The folder does not exist.")},
       {{"--job", dir_.str() + "/bad-job.json", "-o", out_}, 2, "Try 'orlanvey-cli --help'."},
   };
   for (const Row& row : rows) {
@@ -241,13 +184,13 @@ TEST_F(CliRun, SameNamedFoldersGetNumberedArchivesAndOneLineEach) {
   dir_.Write("src/C/Docs/c.txt", "c");
   auto r = Cli({"-o", out_, dir_.str() + "/src/A/docs", dir_.str() + "/src/B/docs", dir_.str() + "/src/C/Docs"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, out_ + "/docs.zip\n" + out_ + "/docs (2).zip\n" + out_ + "/Docs (3).zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/docs.zip\n" + out_ + "/docs (2).zip\n" + out_ + "/Docs (3).zip\n"));
   EXPECT_EQ(r.err.substr(0, r.err.size() - LastLine(r.err).size() - 1),
-            "Done.\n" + dir_.str() +
-                "/src/B/docs was archived as docs (2).zip: an earlier folder in the list has "
+            "Done.\n" + Native(dir_.str() + "/src/B/docs") +
+                " was archived as docs (2).zip: an earlier folder in the list has "
                 "an archive of the same name.\n" +
-                dir_.str() +
-                "/src/C/Docs was archived as Docs (3).zip: an earlier "
+                Native(dir_.str() + "/src/C/Docs") +
+                " was archived as Docs (3).zip: an earlier "
                 "folder in the list has an archive of the same name.\n");
   EXPECT_NE(LastLine(r.err).find(" 3 made, 0 unchanged, 2 renamed, 0 failed;"), std::string::npos) << r.err;
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/docs (2).zip")).count("docs/b.txt"), 1u);
@@ -258,14 +201,16 @@ TEST_F(CliRun, ReportIsJsonOrCsvByItsNameAndWrittenWhenAFolderFails) {
     std::string report = dir_.str() + "/" + name;
     auto r = Cli({"-o", out_, dir_.str() + "/src/Notes", dir_.str() + "/src/Gone", "--report", report});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(LastLine(r.err).find("; report: " + report), std::string::npos) << r.err;
+    EXPECT_NE(LastLine(r.err).find("; report: " + Native(report)), std::string::npos) << r.err;
+    // The folders' last parts, whichever separator the system writes.
     std::string program =
         name == "run.json"
-            ? "import json,sys; d=json.load(open(sys.argv[1])); print([(f['folder'][-5:], f['status']) for f in "
-              "d['folders']])"
-            : "import csv,sys; print([(r['folder'][-5:], r['status']) for r in csv.DictReader(open(sys.argv[1]))])";
-    CommandResult read = testing_support::Run({"python3", "-c", program, report});
-    EXPECT_EQ(read.out, "[('Notes', 'made'), ('/Gone', 'failed')]\n") << read.err;
+            ? "import json,re,sys; d=json.load(open(sys.argv[1])); "
+              "print([(re.split(r'[/\\\\]', f['folder'])[-1], f['status']) for f in d['folders']])"
+            : "import csv,re,sys; rows=csv.DictReader(open(sys.argv[1])); "
+              "print([(re.split(r'[/\\\\]', r['folder'])[-1], r['status']) for r in rows])";
+    CommandResult read = RunTool({"python3", "-c", program, ToolPath(report)});
+    EXPECT_EQ(read.out, "[('Notes', 'made'), ('Gone', 'failed')]\n") << read.err;
   }
   // A missing output folder is reported too.
   std::string report = dir_.str() + "/missing.json";
@@ -280,7 +225,8 @@ TEST_F(CliRun, QuietShowsOnlyErrorsAndVerboseEveryEntry) {
   EXPECT_EQ(quiet.err, "");
   auto quietFailing = Cli({"-q", "-o", out_, dir_.str() + "/src/Gone"});
   EXPECT_EQ(quietFailing.exitCode, 1);
-  EXPECT_NE(quietFailing.err.find("src/Gone: error: nothing to archive"), std::string::npos) << quietFailing.err;
+  EXPECT_NE(quietFailing.err.find(Native("src/Gone: error: nothing to archive")), std::string::npos)
+      << quietFailing.err;
   auto verbose = Cli({"-v", "-o", out_, dir_.str() + "/src/Photos"});
   EXPECT_EQ(verbose.exitCode, 0);
   EXPECT_NE(verbose.err.find("adding: Photos/Trips/b.txt"), std::string::npos) << verbose.err;
@@ -296,9 +242,9 @@ TEST_F(CliRun, JobFileSavedFromArgumentsRunsTheSameAndArgumentsAddToIt) {
   EXPECT_FALSE(stdfs::exists(out_ + "/Photos.zip")) << "saving a job archives nothing";
   auto run = Cli({"--job", job, dir_.str() + "/src/Notes"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, out_ + "/Photos.zip\n" + out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n");
+  EXPECT_EQ(run.out, Native(out_ + "/Photos.zip\n" + out_ + "/Trips.zip\n" + out_ + "/Notes.zip\n"));
   // The command line's output folder wins over the job's.
-  std::string other = dir_.Folder("other").string();
+  std::string other = Utf8(dir_.Folder("other"));
   auto moved = Cli({"--job", job, "-o", other});
   EXPECT_EQ(moved.exitCode, 0) << moved.err;
   EXPECT_EQ(moved.out.substr(0, other.size()), other);
@@ -316,34 +262,30 @@ TEST_F(CliRun, JobFileSavedFromArgumentsRunsTheSameAndArgumentsAddToIt) {
 }
 
 TEST_F(CliRun, DotAndDotDotAreArchivedUnderTheirRealNames) {
-  auto r =
-      testing_support::Run({"env", "-C", dir_.str() + "/src/Photos", CLI_PATH, "-o", "../../out", ".", "Trips/.."});
+  auto r = testing_support::Run({CLI_PATH, "-o", "../../out", ".", "Trips/.."}, dir_.str() + "/src/Photos");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, out_ + "/Photos.zip\n");
-  auto up = testing_support::Run({"env", "-C", dir_.str() + "/src/Photos/Trips", CLI_PATH, "-o", out_, ".."});
-  EXPECT_EQ(up.out, out_ + "/Photos.zip\n");
+  EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n"));
+  auto up = testing_support::Run({CLI_PATH, "-o", out_, ".."}, dir_.str() + "/src/Photos/Trips");
+  EXPECT_EQ(up.out, Native(out_ + "/Photos.zip\n"));
   EXPECT_FALSE(stdfs::exists(out_ + "/..zip"));
   EXPECT_FALSE(stdfs::exists(out_ + "/.zip"));
 }
 
 TEST_F(CliRun, AFailedWriteToStandardOutputIsAnError) {
-  int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  auto r = CliWithStandardOutput({"-o", out_, dir_.str() + "/src/Notes"}, full);
+  if (std::string why = WhyNoFullDevice(); !why.empty()) GTEST_SKIP() << why;
+  auto r = RunWithFailingOutput({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes"}, FailingOutput::kFullDevice);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("orlanvey-cli: cannot write to standard output: No space left on device"), std::string::npos)
       << r.err;
   EXPECT_NE(LastLine(r.err).find("standard output could not be written"), std::string::npos) << r.err;
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  close(pipeFds[0]);  // nobody reads: the pipe is closed
-  auto closed = CliWithStandardOutput({"-o", out_, dir_.str() + "/src/Notes"}, pipeFds[1]);
+  auto closed = RunWithFailingOutput({CLI_PATH, "-o", out_, dir_.str() + "/src/Notes"}, FailingOutput::kClosedPipe);
   EXPECT_EQ(closed.exitCode, 1);
   EXPECT_NE(closed.err.find("cannot write to standard output: Broken pipe"), std::string::npos) << closed.err;
   EXPECT_TRUE(SevenZipAccepts(out_ + "/Notes.zip"));
 }
 
 TEST_F(CliRun, ProgressLineOnATerminalOnlyAndAtMostTenRedrawsASecond) {
+  if (std::string why = WhyNoPseudoTerminal(); !why.empty()) GTEST_SKIP() << why;
   std::string text;
   for (int i = 0; text.size() < (24u << 20); ++i) text += "line " + std::to_string(i * 40503u) + " of the big folder\n";
   for (int i = 0; i < 4; ++i) dir_.Write("src/Big/part" + std::to_string(i) + ".txt", text);
@@ -360,11 +302,44 @@ TEST_F(CliRun, ProgressLineOnATerminalOnlyAndAtMostTenRedrawsASecond) {
   EXPECT_GE(draws, 1) << tty.out;
   // Redraws are limited by the clock: never more than ten for each second the run took.
   EXPECT_LE(draws, static_cast<long>(seconds * 10) + 2) << draws << " redraws in " << seconds << " s";
-  // Never on a pipe, unless asked for.
+}
+
+TEST_F(CliRun, ProgressLineNeverOnAPipeUnlessAskedFor) {
   auto piped = Cli({"-o", out_, dir_.str() + "/src/Notes"});
   EXPECT_EQ(piped.err.find('\r'), std::string::npos);
   auto forced = Cli({"--progress", "-o", out_, dir_.str() + "/src/Notes"});
   EXPECT_NE(forced.err.find("\r\033[K[1/1] Notes"), std::string::npos) << forced.err;
+}
+
+// Names outside ASCII (and outside any ANSI code page: Greek and German
+// together) go from the arguments to the archive and to standard output as
+// UTF-8, each line ending in "\n" alone.
+TEST_F(CliRun, NonAsciiFolderNamesPassThroughArgumentsAndOutput) {
+  dir_.Write("src/Fotos Δέλτα ü/ä.txt", "umlaut");
+  auto r = Cli({"-o", out_, dir_.str() + "/src/Fotos Δέλτα ü"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Native(out_ + "/Fotos Δέλτα ü.zip\n"));
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Done.\n");
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  auto entries = ByName(ReadWithPython(out_ + "/Fotos Δέλτα ü.zip"));
+  ASSERT_EQ(entries.count("Fotos Δέλτα ü/ä.txt"), 1u);
+  EXPECT_TRUE(entries["Fotos Δέλτα ü/ä.txt"].utf8);
+}
+
+// A path written with '/' throughout names the same folder as the native
+// form (on Windows both are separators), and the archive is named after the
+// folder's last part.
+TEST_F(CliRun, FolderPathsWithForwardSlashes) {
+  std::string forward = dir_.str() + "/src/Photos/";
+  for (char& c : forward)
+    if (c == '\\') c = '/';
+  std::string output = out_;
+  for (char& c : output)
+    if (c == '\\') c = '/';
+  auto r = Cli({"-o", output, forward});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n"));
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip")).count("Photos/Trips/b.txt"), 1u);
 }
 
 TEST(CliDocs, ManPageAndCompletionNameEveryOption) {
@@ -383,7 +358,7 @@ TEST(CliDocs, ManPageAndCompletionNameEveryOption) {
   EXPECT_GT(seen, 10);
   for (const char* code : {"130", "143"}) EXPECT_NE(man.find(code), std::string::npos) << code;
   CommandResult syntax =
-      testing_support::Run({"bash", "-n", std::string(ORLANVEY_SOURCE_DIR) + "/scripts/completion/orlanvey-cli"});
+      RunTool({"bash", "-n", ToolPath(std::string(ORLANVEY_SOURCE_DIR) + "/scripts/completion/orlanvey-cli")});
   EXPECT_EQ(syntax.exitCode, 0) << syntax.err;
 }
 

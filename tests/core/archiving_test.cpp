@@ -2,12 +2,10 @@
 // engine, and with the stand-in engine where the names matter.
 #include "core/archiving.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include "core/code_module.h"
-#include "recording_engine.h"
+#include "engine_record.h"
 #include "recording_services.h"
 #include "test_support.h"
 
@@ -21,7 +19,7 @@ class Archiving : public ::testing::Test {
     core::SetEngineLibraryPath(ZIP32_PATH);
     dir_.Write("Data/Photos/a.txt", "a");
     dir_.Write("Data/Photos/Trips/b.txt", "b");
-    out_ = dir_.Folder("Zips").string();
+    out_ = Utf8(dir_.Folder("Zips"));
     services_.output = out_ + "/";
   }
   void TearDown() override { core::SetEngineLibraryPath(""); }
@@ -35,10 +33,9 @@ class Archiving : public ::testing::Test {
 TEST_F(Archiving, FolderAndSubfoldersGoToTheEngineInOrder) {
   core::SetEngineLibraryPath(RECORDING_ENGINE_PATH);
   core::ZipFolder(Photos(), services_);
-  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  RecordedRun& run = *reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))();
-  EXPECT_EQ(run.names, (std::vector<std::string>{Photos() + "/*.*", Photos() + "/Trips/*.*"}));
-  EXPECT_EQ(run.archiveName, out_ + "/Photos.zip");
+  RecordedRun& run = RecordedByEngine();
+  EXPECT_EQ(run.names, (std::vector<std::string>{Native(Photos() + "/*.*"), Native(Photos() + "/Trips/*.*")}));
+  EXPECT_EQ(run.archiveName, Native(out_ + "/Photos.zip"));
   EXPECT_EQ(run.options.update, 0);
   EXPECT_EQ(run.options.recurse, 0);
 }
@@ -47,7 +44,7 @@ TEST_F(Archiving, OneFolderBecomesOneArchiveWithoutAMessage) {
   core::ZipFolder(Photos(), services_);
   EXPECT_TRUE(services_.messages.empty());
   EXPECT_TRUE(services_.reports.empty());
-  EXPECT_EQ(services_.archives, (std::vector<std::string>{out_ + "/Photos.zip"}));
+  EXPECT_EQ(services_.archives, (std::vector<std::string>{Native(out_ + "/Photos.zip")}));
   ExpectAllReadersAccept(out_ + "/Photos.zip");
   auto entries = ByName(ReadWithPython(out_ + "/Photos.zip"));
   EXPECT_EQ(entries.size(), 3u);
@@ -74,6 +71,7 @@ TEST_F(Archiving, MissingFolderKeepsTheOlderArchiveAndShowsTheEngineMessage) {
 }
 
 TEST_F(Archiving, SubfoldersDifferingOnlyInLetterCaseAreBothArchived) {
+  if (NamesIgnoreLetterCase()) GTEST_SKIP() << "on Windows X/A and X/a name one folder";
   dir_.Write("Data/X/A/upper.txt", "A");
   dir_.Write("Data/X/a/lower.txt", "a");
   core::ZipFolder(dir_.str() + "/Data/X", services_);
@@ -129,7 +127,7 @@ TEST_F(Archiving, FailingFolderDoesNotStopTheRun) {
   core::RunBatch(services_);
   ASSERT_EQ(services_.messages.size(), 2u);
   EXPECT_EQ(services_.messages[1], "Done.");
-  EXPECT_EQ(services_.archives, (std::vector<std::string>{out_ + "/Photos.zip"}));
+  EXPECT_EQ(services_.archives, (std::vector<std::string>{Native(out_ + "/Photos.zip")}));
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // anything is written (same-named folders numbered, a repeated folder once),
 // the output folder taken once, figures and statuses per folder, progress by
 // bytes, and a stopped run.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "core/archiving.h"
 #include "core/code_module.h"
 #include "fs/yield.h"
-#include "recording_engine.h"
+#include "engine_record.h"
 #include "recording_services.h"
 #include "test_support.h"
 
@@ -21,14 +20,15 @@ class Batch : public ::testing::Test {
  protected:
   void SetUp() override {
     core::SetEngineLibraryPath(ZIP32_PATH);
-    out_ = dir_.Folder("out").string();
+    out_ = Utf8(dir_.Folder("out"));
     services_.output = out_ + "/";
   }
   void TearDown() override {
     core::SetEngineLibraryPath("");
     fs::ClearStop();
   }
-  std::string Src(const std::string& relative) const { return dir_.str() + "/src/" + relative; }
+  // In native form, as the core hands folders on.
+  std::string Src(const std::string& relative) const { return Native(dir_.str() + "/src/" + relative); }
 
   TempDir dir_;
   std::string out_;
@@ -51,7 +51,7 @@ TEST(BatchPlan, SameNamedFoldersAreNumberedInListOrderAndARepeatIsArchivedOnce) 
     std::vector<core::PlannedFolder> plan = core::PlanArchives(row.folders, "/o/");
     ASSERT_EQ(plan.size(), row.paths.size());
     for (size_t i = 0; i < plan.size(); ++i) {
-      EXPECT_EQ(plan[i].archivePath, row.paths[i]) << row.folders[i];
+      EXPECT_EQ(plan[i].archivePath, Native(row.paths[i])) << row.folders[i];
       EXPECT_EQ(plan[i].repeat, row.repeats[i]) << row.folders[i];
       EXPECT_EQ(plan[i].renamed, plan[i].archivePath.find(" (") != std::string::npos) << row.folders[i];
     }
@@ -82,14 +82,14 @@ TEST_F(Batch, SameNamedFoldersKeepEveryArchiveAndTheClosingMessageSaysWhichWereR
   }
   EXPECT_EQ(services_.progress, (std::vector<double>{25, 50, 75, 100, 0, 25, 50, 75, 100, 0}));
   std::vector<std::string> made;
-  for (const auto& entry : stdfs::directory_iterator(out_)) made.push_back(entry.path().filename().string());
+  for (const auto& entry : stdfs::directory_iterator(out_)) made.push_back(Utf8(entry.path().filename()));
   EXPECT_EQ(made.size(), 3u);
 }
 
 TEST_F(Batch, OutputFolderIsTakenOnceWhenTheRunStarts) {
   dir_.Write("src/One/1.txt", "1");
   dir_.Write("src/Two/2.txt", "2");
-  std::string elsewhere = dir_.Folder("elsewhere").string();
+  std::string elsewhere = Utf8(dir_.Folder("elsewhere"));
   services_.folders = {Src("One"), Src("Two")};
   int yields = 0;
   // Edits to the output folder during the run, down to an empty text.
@@ -105,17 +105,17 @@ TEST_F(Batch, AccountHoldsEachFolderWithItsFiguresAndWarnings) {
   dir_.Write("src/Good/a.txt", std::string(1000, 'a'));
   dir_.Write("src/Good/Sub/b.txt", std::string(500, 'b'));
   dir_.Write("src/Partial/ok.txt", "ok");
-  stdfs::create_symlink(dir_.str() + "/nowhere", Src("Partial/dangling"));
+  UnreadableFile unreadable(PathOf(Src("Partial/dangling")));
   services_.folders = {Src("Good"), Src("Gone"), Src("Partial")};
   core::RunAccount account = core::RunBatch(services_);
   ASSERT_EQ(account.folders.size(), 3u);
   const core::FolderOutcome& good = account.folders[0];
   EXPECT_EQ(good.status, FolderStatus::kMade);
-  EXPECT_EQ(good.archivePath, out_ + "/Good.zip");
+  EXPECT_EQ(good.archivePath, Native(out_ + "/Good.zip"));
   EXPECT_EQ(good.files, 2u);
   EXPECT_EQ(good.folders, 1u);  // Good/Sub/
   EXPECT_EQ(good.bytesRead, 1500u);
-  EXPECT_EQ(good.bytesWritten, stdfs::file_size(good.archivePath));
+  EXPECT_EQ(good.bytesWritten, stdfs::file_size(PathOf(good.archivePath)));
   const core::FolderOutcome& gone = account.folders[1];
   EXPECT_EQ(gone.status, FolderStatus::kFailed);
   EXPECT_NE(gone.error.find("nothing to archive"), std::string::npos) << gone.error;
@@ -193,8 +193,7 @@ TEST_F(Batch, EngineRequestsReachTheEngineAndAnUnchangedArchiveIsSaidToBe) {
     started.push_back(std::to_string(position) + "/" + std::to_string(count) + " " + folder);
   };
   core::RunAccount account = core::RunBatch(services_, options);
-  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  RecordedRun& run = *reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))();
+  RecordedRun& run = RecordedByEngine();
   EXPECT_TRUE(run.throughRunRecord);
   EXPECT_EQ(run.flags, uint32_t{ZP_RUN_NO_VERIFY | ZP_RUN_SKIP_UNCHANGED});
   ASSERT_EQ(account.folders.size(), 2u);

@@ -3,24 +3,17 @@
 // reached, and two archives made at once on two threads.
 #include "core/code_module.h"
 
-#include <dlfcn.h>
-
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "core/cgzipfiles.h"
-#include "recording_engine.h"
+#include "engine_record.h"
 #include "test_support.h"
 
 namespace {
 
-RecordedRun& Recorded(const char* path = RECORDING_ENGINE_PATH) {
-  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-  EXPECT_NE(handle, nullptr);
-  auto fn = reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"));
-  return *fn();
-}
+RecordedRun& Recorded(const char* path = RECORDING_ENGINE_PATH) { return RecordedByEngine(path); }
 
 class Binding : public ::testing::Test {
  protected:
@@ -71,7 +64,7 @@ TEST_F(Binding, RootDirectoryIsUpperCasedOnlyWhereCaseDoesNotMatter) {
   core::CGZipFiles set;
   set.SetRootDirectory("/home/Ann/src");
   set.MakeZipFile();
-  EXPECT_EQ(Recorded().rootDirectory, "/home/Ann/src");
+  EXPECT_EQ(Recorded().rootDirectory, testing_support::NamesIgnoreLetterCase() ? "/HOME/ANN/SRC" : "/home/Ann/src");
 }
 
 TEST_F(Binding, MessageSinkCutRules) {
@@ -213,7 +206,8 @@ TEST(BindingFailure, MissingLibraryIsAFailureThatSaysWhy) {
 }
 
 TEST(BindingFailure, RealEngineLivesInTheApplicationFolderByDefault) {
-  EXPECT_EQ(core::EngineLibraryPath().substr(core::EngineLibraryPath().rfind('/') + 1), "libzip32.so");
+  std::string path = core::EngineLibraryPath();
+  EXPECT_EQ(path.substr(path.find_last_of("/\\") + 1), ENGINE_FILE_NAME);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The zip file set's edge cases, with the stand-in engine behind it.
 #include "core/cgzipfiles.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include "core/app_error.h"
 #include "core/code_module.h"
-#include "recording_engine.h"
+#include "engine_record.h"
+#include "test_support.h"
 
 namespace {
 
@@ -15,8 +14,7 @@ using core::AppError;
 using core::CGZipFiles;
 
 std::vector<std::string> EngineNames() {
-  void* handle = dlopen(RECORDING_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  return reinterpret_cast<RecordedRunFn>(dlsym(handle, "RecordedRunOfEngine"))()->names;
+  return RecordedByEngine().names;
 }
 
 void ExpectError(const std::function<void()>& action, int32_t number, const std::string& source,
@@ -57,14 +55,21 @@ TEST_F(ZipFileSet, NamesCompareAsTheFileSystemDoes) {
   ExpectError([&] { set.AddFile("/x/A/*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
               "File is already in Zip List");
   EXPECT_EQ(set.ZipFileCount(), 1);
-  // On Linux X/A and X/a are two folders, each with files of its own.
-  set.AddFile("/x/a/*.*");
-  EXPECT_EQ(set.ZipFileCount(), 2);
+  // On Linux X/A and X/a are two folders, each with files of its own; on
+  // Windows they are one.
+  const bool oneFolder = testing_support::NamesIgnoreLetterCase();
+  if (oneFolder) {
+    ExpectError([&] { set.AddFile("/x/a/*.*"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
+                "File is already in Zip List");
+  } else {
+    set.AddFile("/x/a/*.*");
+  }
+  EXPECT_EQ(set.ZipFileCount(), oneFolder ? 1 : 2);
   ExpectError([&] { set.AddFile("querty"); }, static_cast<int32_t>(0x800407D1), "CGZip::AddFile",
               "File is already in Zip List");
   ExpectError([&] { set.RemoveFile("never added"); }, static_cast<int32_t>(0x800407D2), "CGZip::RemoveFile",
               "File is not in Zip List");
-  EXPECT_EQ(set.ZipFileCount(), 2);
+  EXPECT_EQ(set.ZipFileCount(), oneFolder ? 1 : 2);
 }
 
 TEST_F(ZipFileSet, PlaceholderCountsAndIsLookedUpButNeverReachesTheEngine) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#define EXPORT extern "C" ZP_EXPORT
 
 namespace {
 RecordedRun g_run;

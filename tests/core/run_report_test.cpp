@@ -40,7 +40,7 @@ core::RunAccount SampleAccount() {
 
 // Python prints what it read, one fact a line.
 std::string ReadBack(const std::string& path, const std::string& program) {
-  CommandResult r = Run({"python3", "-c", program, path});
+  CommandResult r = RunTool({"python3", "-c", program, ToolPath(path)});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return r.out;
 }
@@ -92,7 +92,7 @@ print(list(rows[0].keys()))
 
 TEST(RunReport, WriteIsAtomicAndAFailureLeavesTheOlderFile) {
   TempDir dir;
-  std::string path = dir.Write("run.json", "older report").string();
+  std::string path = Utf8(dir.Write("run.json", "older report"));
   std::string error;
   ASSERT_TRUE(core::WriteReport(path, SampleAccount(), "", error)) << error;
   EXPECT_NE(ReadFile(path).find("\"version\": 1"), std::string::npos);

@@ -82,8 +82,7 @@ TEST(CInterface, RunRecordGivesTheRunsAccount) {
   testing_support::TempDir dir;
   dir.Write("D/a.txt", std::string(1000, 'a'));
   dir.Write("D/sub/b.txt", "bb");
-  // A dangling link cannot be read, whoever runs the test.
-  std::filesystem::create_symlink("nowhere", dir.path() / "D/sub/dangling");
+  testing_support::UnreadableFile unreadable(dir.path() / "D/sub/dangling");
   Heard heard;
   ZpRunRecord run{};
   run.size = sizeof run;
@@ -105,7 +104,7 @@ TEST(CInterface, RunRecordGivesTheRunsAccount) {
   EXPECT_EQ(heard.lastTotal, 1002u);
   EXPECT_EQ(run.leftOutCount, 1u);
   ASSERT_EQ(heard.leftOut.size(), 1u);
-  EXPECT_EQ(heard.leftOut[0].first, dir.str() + "/D/sub/dangling");
+  EXPECT_EQ(heard.leftOut[0].first, testing_support::Native(dir.str() + "/D/sub/dangling"));
   EXPECT_FALSE(heard.leftOut[0].second.empty());
   testing_support::ExpectAllReadersAccept(dir.str() + "/D.zip");
 }

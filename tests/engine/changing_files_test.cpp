@@ -1,6 +1,7 @@
 // Files that change, vanish or cannot be read while a run reads them, and
 // folders that cannot be listed: every entry stays valid, and every file or
 // folder left out or changed is named in a warning (result 1).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,11 +1,9 @@
 // Running the engine from tests through its C++ core.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,7 +66,8 @@ class SeamGuard {
 // Files in `folder`, hidden ones included, by name.
 inline std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(testing_support::PathOf(folder)))
+    names.push_back(testing_support::Utf8(e.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -81,17 +80,21 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
 class HeadersOnlySink : public zp::ArchiveSink {
  public:
   explicit HeadersOnlySink(const std::string& path)
-      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+      : path_(testing_support::PathOf(path)), file_(path_, std::ios::binary | std::ios::out | std::ios::trunc) {}
   ~HeadersOnlySink() override {
-    if (fd_ >= 0) {
-      if (ftruncate(fd_, static_cast<off_t>(size_)) != 0) error_ = "cannot set the size";
-      close(fd_);
-    }
+    file_.close();
+    // The skipped data leaves a hole up to the archive's full size.
+    std::error_code ec;
+    std::filesystem::resize_file(path_, size_, ec);
   }
   bool Write(const void* data, size_t size) override {
-    if (size < kSkippedFrom && pwrite(fd_, data, size, static_cast<off_t>(pos_)) != static_cast<ssize_t>(size)) {
-      error_ = "cannot write";
-      return false;
+    if (size < kSkippedFrom) {
+      file_.seekp(static_cast<std::streamoff>(pos_));
+      file_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+      if (!file_) {
+        error_ = "cannot write";
+        return false;
+      }
     }
     if (size >= kSkippedFrom) skipped_ += size;
     pos_ += size;
@@ -109,7 +112,8 @@ class HeadersOnlySink : public zp::ArchiveSink {
 
  private:
   static constexpr size_t kSkippedFrom = 64u << 10;
-  int fd_;
+  std::filesystem::path path_;
+  std::ofstream file_;
   uint64_t pos_ = 0;
   uint64_t size_ = 0;
   uint64_t skipped_ = 0;

@@ -1,9 +1,6 @@
 // Zip64: an entry over 4 GiB (a sparse file, so it costs no disk), an
 // archive of more than 65,535 entries, and sizes, offsets and counts at the
 // limits, whose data is skipped so that no test writes gigabytes.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -22,12 +19,8 @@ using namespace testing_support;
 
 TEST(Zip64, EntryOverFourGiB) {
   TempDir dir;
-  auto path = dir.Write("D/huge.bin", "");
   const uint64_t size = (4ull << 30) + 123457;
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
-  int fd = open(path.c_str(), O_WRONLY);
-  ASSERT_EQ(pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
-  close(fd);
+  ASSERT_TRUE(MakeLargeFile(dir.Folder("D") / "huge.bin", size, "tail"));
   dir.Write("D/after.txt", "an entry after the large one");
   std::string zip = dir.str() + "/D.zip";
   auto outcome = engine_test::Archive(engine_test::Request(zip, {dir.str() + "/D/*.*"}));
@@ -42,12 +35,9 @@ TEST(Zip64, MoreThan65535Entries) {
   TempDir dir;
   const int count = 65600;
   for (int folder = 0; folder < 41; ++folder) {
-    std::string sub = dir.Folder("D/" + std::to_string(folder)).string();
-    for (int i = folder * 1600; i < std::min(count, (folder + 1) * 1600); ++i) {
-      int fd = open((sub + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
-      ASSERT_GE(write(fd, "x", static_cast<size_t>(i % 2)), 0);
-      close(fd);
-    }
+    std::filesystem::path sub = dir.Folder("D/" + std::to_string(folder));
+    for (int i = folder * 1600; i < std::min(count, (folder + 1) * 1600); ++i)
+      std::ofstream(sub / std::to_string(i), std::ios::binary) << std::string(static_cast<size_t>(i % 2), 'x');
   }
   auto request = engine_test::Request(dir.str() + "/D.zip", {dir.str() + "/D/*.*"});
   request.recurse = true;
@@ -78,7 +68,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
             pass
         print(i.filename, i.file_size, i.compress_size, i.header_offset)
 )";
-  CommandResult r = Run({"python3", "-c", script, archive});
+  CommandResult r = RunTool({"python3", "-c", script, ToolPath(archive)});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return r.out;
 }
@@ -91,9 +81,9 @@ std::vector<zp::ZipEntry> ExpectHeadersAccepted(const std::string& archive) {
   std::string error;
   zp::ZipReader reader;
   EXPECT_TRUE(source.Open(archive, error) && reader.Open(source, error)) << error;
-  CommandResult bsdtar = Run({"bsdtar", "-tvf", archive});
+  CommandResult bsdtar = RunTool({"bsdtar", "-tvf", ToolPath(archive)});
   EXPECT_EQ(bsdtar.exitCode, 0) << bsdtar.err;
-  CommandResult sevenZip = Run({"7zz", "l", "-slt", archive});
+  CommandResult sevenZip = RunTool({"7zz", "l", "-slt", ToolPath(archive)});
   EXPECT_EQ(sevenZip.exitCode, 0) << sevenZip.out << sevenZip.err;
   EXPECT_EQ(sevenZip.out.find("Error"), std::string::npos) << sevenZip.out;
   ListWithPython(archive);
@@ -177,8 +167,9 @@ TEST(Zip64Bounds, EntryWithoutZip64FieldsCannotPassTheLimit) {
 TEST(Zip64Bounds, FileUnderFourGiBWhoseEntryPassesIt) {
   TempDir dir;
   const uint64_t size = (4ull << 30) - 2;
-  auto path = dir.Write("D/nearly-4GiB.bin", "").string();
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+  dir.Folder("D");
+  const std::string path = Native(dir.str() + "/D/nearly-4GiB.bin");
+  ASSERT_TRUE(MakeLargeFile(PathOf(path), size, ""));
   std::vector<uint8_t> noise((4u << 20) + 1), first;
   std::mt19937 rng(3);
   for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
@@ -219,7 +210,7 @@ TEST(Zip64Bounds, EntryCountsAroundTheSixteenBitLimit) {
     ASSERT_TRUE(writer.Close()) << writer.Error();
     std::string zip = dir.str() + "/" + std::to_string(count) + ".zip";
     std::ofstream(zip, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sink.Bytes().data()), static_cast<long>(sink.Bytes().size()));
+        .write(reinterpret_cast<const char*>(sink.Bytes().data()), static_cast<std::streamsize>(sink.Bytes().size()));
     ExpectAllReadersAccept(zip);
     EXPECT_EQ(ReadWithPython(zip).size(), count);
     zp::FileSource source;

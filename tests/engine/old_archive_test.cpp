@@ -254,7 +254,7 @@ with open(sys.argv[1], 'wb') as f:
         with z.open('D/zip64.txt', 'w', force_zip64=True) as e:
             e.write(b'zip64 fields ' * 100)
 )";
-  CommandResult made = testing_support::Run({"python3", "-c", script, zip_});
+  CommandResult made = testing_support::RunTool({"python3", "-c", script, testing_support::ToolPath(zip_)});
   ASSERT_EQ(made.exitCode, 0) << made.err;
   auto request = Request(zip_, {dir_.str() + "/D/new.txt"});
   request.update = true;

@@ -1,8 +1,5 @@
 // The option words the engine acts on: ignore-paths, recurse, hidden files,
 // no folder entries, update and freshen.
-#include <sys/stat.h>
-#include <utime.h>
-
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
@@ -68,10 +65,7 @@ TEST(EngineOptions, RelativeNamesAreTakenFromTheRootDirectory) {
   EXPECT_EQ(NamesIn(dir.str() + "/out.zip"), (std::vector<std::string>{"D/top.txt"}));
 }
 
-void SetMtime(const std::filesystem::path& p, time_t t) {
-  struct utimbuf times {t, t};
-  utime(p.c_str(), &times);
-}
+void SetMtime(const std::filesystem::path& p, int64_t t) { SetModificationTime(p, t); }
 
 TEST(EngineOptions, UpdateAddsNewFilesAndReplacesOnlyByNewerOnes) {
   TempDir dir;
@@ -105,6 +99,22 @@ TEST(EngineOptions, UpdateAddsNewFilesAndReplacesOnlyByNewerOnes) {
   EXPECT_EQ(entries["D/newer.txt"].crc, Crc32Of("second version, newer"));
   EXPECT_EQ(entries["D/older.txt"].crc, Crc32Of("first version"));
   EXPECT_EQ(entries["D/gone.txt"].crc, Crc32Of("only in the archive"));
+}
+
+// The older archive is read through the engine's own file layer, so a path
+// outside the system's ANSI code page (Greek here) opens on Windows too.
+TEST(EngineOptions, UpdateReadsAnOlderArchiveWhosePathIsNotAscii) {
+  TempDir dir;
+  dir.Write("D/first.txt", "first");
+  dir.Folder("Αρχεία ü");
+  std::string zip = dir.str() + "/Αρχεία ü/Δ ü.zip";
+  ASSERT_EQ(Archive(Request(zip, {dir.str() + "/D/*.*"})).code, ZP_OK);
+  dir.Write("D/second.txt", "second");
+  auto update = Request(zip, {dir.str() + "/D/*.*"});
+  update.update = true;
+  auto outcome = Archive(update);
+  ASSERT_EQ(outcome.code, ZP_OK) << outcome.Text();
+  EXPECT_EQ(NamesIn(zip), (std::vector<std::string>{"D/first.txt", "D/second.txt"}));
 }
 
 TEST(EngineOptions, FreshenWithoutAnArchiveFails) {

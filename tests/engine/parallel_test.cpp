@@ -109,7 +109,7 @@ TEST_F(ParallelFixture, SameBytesWithOneWorkerOrSeveral) {
 TEST_F(ParallelFixture, ChunkedEntryReadsBackEverywhere) {
   std::vector<uint8_t> bytes = ArchiveWith(3);
   std::string zip = dir_.str() + "/out.zip";
-  std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ExpectAllReadersAccept(zip);
   auto entries = ByName(ReadWithPython(zip));
   std::string large = ReadFile(dir_.path() / "D/large.log");

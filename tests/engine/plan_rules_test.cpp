@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "plan.h"
+#include "test_support.h"
 
 namespace {
+
+using testing_support::Native;
 
 TEST(PlanRules, Wildcards) {
   struct Row {
@@ -19,10 +22,13 @@ TEST(PlanRules, Wildcards) {
   EXPECT_TRUE(zp::WildcardMatch("A.TXT", "a.txt", false));
 }
 
+// Rows start at the file system's root and are written with '/'; they come
+// back with the native separator.
 TEST(PlanRules, NormalizedPathsHaveNoDotParts) {
-  EXPECT_EQ(zp::NormalizePath("/x//y/./z/"), "/x/y/z");
-  EXPECT_EQ(zp::NormalizePath("/x/../../y"), "/y");
-  EXPECT_EQ(zp::NormalizePath("/"), "/");
+  const std::string root = testing_support::FileSystemRoot();
+  EXPECT_EQ(zp::NormalizePath(root + "x//y/./z/"), Native(root + "x/y/z"));
+  EXPECT_EQ(zp::NormalizePath(root + "x/../../y"), Native(root + "y"));
+  EXPECT_EQ(zp::NormalizePath(root), root);
 }
 
 }  // namespace

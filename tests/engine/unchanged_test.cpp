@@ -1,8 +1,6 @@
 // Skip-unchanged: an archive that already lists exactly the entries a run
 // would write is left as it is, without reading a source file; any
 // difference, a damaged archive or a missing one gives a full run.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 namespace {
 
 using testing_support::TempDir;
+using testing_support::Utf8;
 
 TEST(FileHelpers, FileExistsForFilesAndFoldersOnly) {
   TempDir dir;
@@ -32,17 +33,17 @@ TEST(FileHelpers, DeleteFilesRemovesFilesAndNeverFolders) {
   TempDir dir;
   auto file = dir.Write("a.txt", "x");
   fs::DeleteFiles(dir.str() + "/missing.txt");  // nothing happens, nothing raised
-  fs::DeleteFiles(file.string());
+  fs::DeleteFiles(Utf8(file));
   EXPECT_FALSE(std::filesystem::exists(file));
   auto folder = dir.Folder("kept");
-  fs::DeleteFiles(folder.string());
+  fs::DeleteFiles(Utf8(folder));
   EXPECT_TRUE(std::filesystem::exists(folder));
 }
 
 TEST(FileHelpers, ApplicationFolderHoldsTheRunningProgram) {
   std::string folder = fs::ApplicationFolder();
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::read_symlink("/proc/self/exe")));
-  EXPECT_EQ(std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), folder);
+  EXPECT_TRUE(std::filesystem::exists(testing_support::RunningProgram()));
+  EXPECT_EQ(Utf8(testing_support::RunningProgram().parent_path()), folder);
 }
 
 }  // namespace

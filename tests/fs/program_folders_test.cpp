@@ -8,6 +8,7 @@
 
 namespace {
 
+using testing_support::Native;
 using testing_support::TempDir;
 
 struct Case {
@@ -40,9 +41,9 @@ TEST(ProgramFolders, BesideTheProgramFirstThenTheInstalledFolders) {
       if (file.back() == '/') tree.Folder(file);
       else tree.Write(file, "x");
     }
-    std::string app = tree.str() + "/usr/bin";
-    EXPECT_EQ(fs::EngineFolder(app, "libzip32.so"), tree.str() + "/" + c.engineFolder);
-    EXPECT_EQ(fs::DataFolder(app), tree.str() + "/" + c.dataFolder);
+    std::string app = Native(tree.str() + "/usr/bin");
+    EXPECT_EQ(fs::EngineFolder(app, "libzip32.so"), Native(tree.str() + "/" + c.engineFolder));
+    EXPECT_EQ(fs::DataFolder(app), Native(tree.str() + "/" + c.dataFolder));
   }
 }
 

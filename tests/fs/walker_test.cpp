@@ -1,8 +1,5 @@
 #include "fs/walker.h"
 
-#include <unistd.h>
-
-
 #include <gtest/gtest.h>
 
 #include "fs/yield.h"
@@ -10,6 +7,7 @@
 
 namespace {
 
+using testing_support::Native;
 using testing_support::TempDir;
 
 std::vector<std::string> Walk(const std::string& folder) {
@@ -17,6 +15,9 @@ std::vector<std::string> Walk(const std::string& folder) {
   fs::CollectSubfolders(folder, into);
   return into;
 }
+
+// Folders go to the walker in native form (the program turns '/' into the
+// native separator where a path enters it), so expectations are Native too.
 
 // R holds A (A1, A2) and B (B1), plus files that are never collected.
 void MakeTreeR(const TempDir& dir) {
@@ -30,8 +31,9 @@ void MakeTreeR(const TempDir& dir) {
 TEST(Walker, DeepestFirstThenEachFolderAsOneGroup) {
   TempDir dir;
   MakeTreeR(dir);
-  std::string r = dir.str() + "/R/";
-  std::vector<std::string> expected{r + "A/A1/", r + "A/A2/", r + "B/B1/", r + "A/", r + "B/"};
+  std::string r = Native(dir.str() + "/R/");
+  std::vector<std::string> expected{Native(r + "A/A1/"), Native(r + "A/A2/"), Native(r + "B/B1/"), Native(r + "A/"),
+                                    Native(r + "B/")};
   std::vector<std::string> into{"kept"};
   fs::CollectSubfolders(r, into);
   std::vector<std::string> once{"kept"};
@@ -46,33 +48,35 @@ TEST(Walker, DeepestFirstThenEachFolderAsOneGroup) {
 TEST(Walker, DoubledFinalSeparatorGivesSingleSeparators) {
   TempDir dir;
   MakeTreeR(dir);
-  std::vector<std::string> walked = Walk(dir.str() + "/R//");
+  std::vector<std::string> walked = Walk(Native(dir.str() + "/R//"));
   ASSERT_EQ(walked.size(), 5u);
-  EXPECT_EQ(walked.back(), dir.str() + "/R/B/");
+  EXPECT_EQ(walked.back(), Native(dir.str() + "/R/B/"));
 }
 
 TEST(Walker, HiddenFoldersAndEverythingBelowThemAreLeftOut) {
   TempDir dir;
   dir.Folder("R/.git/objects");
-  dir.Folder("R/Visible/.cache");
+  testing_support::MakeHidden(dir.path() / "R/.git");
+  testing_support::MakeHidden(dir.Folder("R/Visible/.cache"));
   dir.Folder("R/Visible/Inner");
-  EXPECT_EQ(Walk(dir.str() + "/R/"),
-            (std::vector<std::string>{dir.str() + "/R/Visible/Inner/", dir.str() + "/R/Visible/"}));
+  EXPECT_EQ(Walk(Native(dir.str() + "/R/")),
+            (std::vector<std::string>{Native(dir.str() + "/R/Visible/Inner/"), Native(dir.str() + "/R/Visible/")}));
 }
 
 TEST(Walker, LinksAreNeitherFollowedNorListed) {
   TempDir dir;
+  if (std::string why = testing_support::WhyNoLinks(); !why.empty()) GTEST_SKIP() << why;
   dir.Folder("R/a");
   dir.Folder("Elsewhere/Inside");
-  ASSERT_EQ(symlink("..", (dir.path() / "R/a/loop").c_str()), 0);
-  ASSERT_EQ(symlink((dir.path() / "Elsewhere").c_str(), (dir.path() / "R/outside").c_str()), 0);
-  EXPECT_EQ(Walk(dir.str() + "/R/"), (std::vector<std::string>{dir.str() + "/R/a/"}));
+  testing_support::MakeLink("..", dir.path() / "R/a/loop");
+  testing_support::MakeLink(dir.str() + "/Elsewhere", dir.path() / "R/outside");
+  EXPECT_EQ(Walk(Native(dir.str() + "/R/")), (std::vector<std::string>{Native(dir.str() + "/R/a/")}));
 }
 
 TEST(Walker, MissingFolderContributesNothing) {
   TempDir dir;
-  EXPECT_TRUE(Walk(dir.str() + "/nothing-here/").empty());
-  EXPECT_TRUE(Walk(dir.str() + "/").empty());
+  EXPECT_TRUE(Walk(Native(dir.str() + "/nothing-here/")).empty());
+  EXPECT_TRUE(Walk(Native(dir.str() + "/")).empty());
 }
 
 TEST(Walker, YieldsWhileWalkingAndStopsWhenAsked) {
@@ -82,7 +86,7 @@ TEST(Walker, YieldsWhileWalkingAndStopsWhenAsked) {
   fs::SetYieldHook([&] {
     if (++yields == 3) fs::RequestStop();
   });
-  std::vector<std::string> walked = Walk(dir.str() + "/R/");
+  std::vector<std::string> walked = Walk(Native(dir.str() + "/R/"));
   fs::SetYieldHook(nullptr);
   fs::ClearStop();
   EXPECT_GE(yields, 3);
@@ -94,6 +98,7 @@ TEST(Walker, YieldsWhileWalkingAndStopsWhenAsked) {
 // of this process, not a new program, so the test binary may sit in a folder
 // that user cannot enter.
 TEST(Walker, UnreadableFolderContributesNothing) {
+  if (std::string why = testing_support::WhyNoPosixModes(); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   dir.Folder("R/Open/Inner");
   dir.Folder("R/Locked/Secret");

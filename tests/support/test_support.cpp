@@ -1,19 +1,13 @@
 #include "test_support.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -35,100 +29,56 @@ TempDir::~TempDir() {
        it != stdfs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_symlink(ec) && it->is_directory(ec)) stdfs::permissions(it->path(), stdfs::perms::owner_all, stdfs::perm_options::add, ec);
   }
-  Run({"chmod", "-R", "u+rwx", path_.string()});
+  if (WhyNoPosixModes().empty()) Run({"chmod", "-R", "u+rwx", str()});
   stdfs::remove_all(path_, ec);
 }
 
+std::string TempDir::str() const { return Utf8(path_); }
+
 stdfs::path TempDir::Write(const std::string& relative, const std::string& content) const {
-  stdfs::path p = path_ / relative;
+  stdfs::path p = path_ / PathOf(relative);
   stdfs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
   return p;
 }
 
 stdfs::path TempDir::Folder(const std::string& relative) const {
-  stdfs::path p = path_ / relative;
+  stdfs::path p = path_ / PathOf(relative);
   stdfs::create_directories(p);
   return p;
 }
 
-namespace {
-std::string Slurp(int fd) {
-  std::string out;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  close(fd);
+std::string Utf8(const stdfs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+stdfs::path PathOf(const std::string& utf8) { return stdfs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Native(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '/') c = static_cast<char>(stdfs::path::preferred_separator);
   return out;
 }
-}  // namespace
 
-CommandResult Run(const std::vector<std::string>& argv) {
-  // Output goes to temporary files, so that a chatty command cannot block on
-  // a full pipe.
-  char outName[] = "/tmp/orlanvey-out-XXXXXX";
-  char errName[] = "/tmp/orlanvey-err-XXXXXX";
-  int outFd = mkstemp(outName);
-  int errFd = mkstemp(errName);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  CommandResult result;
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  lseek(outFd, 0, SEEK_SET);
-  lseek(errFd, 0, SEEK_SET);
-  result.out = Slurp(outFd);
-  result.err = Slurp(errFd);
-  unlink(outName);
-  unlink(errName);
-  return result;
+bool IsFolderMode(uint32_t mode) {
+  constexpr uint32_t kTypeBits = 0170000, kFolderType = 0040000;
+  return (mode & kTypeBits) == kFolderType;
 }
 
-bool RunsPrivileged() { return geteuid() == 0; }
+int64_t ModificationTime(const stdfs::path& path) {
+  auto time = std::chrono::file_clock::to_sys(stdfs::last_write_time(path));
+  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
 
-CommandResult RunAsUnprivileged(const std::function<std::string()>& body) {
-  CommandResult result;
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFds[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
-    std::string out = body();
-    size_t done = 0;
-    while (done < out.size()) {
-      ssize_t n = write(pipeFds[1], out.data() + done, out.size() - done);
-      if (n <= 0) _exit(3);
-      done += static_cast<size_t>(n);
-    }
-    // _exit: the child must not run the parent's tests' teardown or leak checks.
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  if (pid < 0) {
-    close(pipeFds[0]);
-    return result;
-  }
-  result.out = Slurp(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+void SetModificationTime(const stdfs::path& path, int64_t seconds) {
+  std::chrono::sys_seconds time{std::chrono::seconds(seconds)};
+  stdfs::last_write_time(path, std::chrono::file_clock::from_sys(time));
 }
 
 std::vector<std::string> RawNamesWithPython(const std::string& archive) {
-  CommandResult r = Run({"python3", READ_ARCHIVE_SCRIPT, "--raw-names", archive});
+  CommandResult r = RunTool({"python3", ToolPath(READ_ARCHIVE_SCRIPT), "--raw-names", ToolPath(archive)});
   EXPECT_EQ(r.exitCode, 0) << "zipfile cannot read " << archive << ": " << r.err;
   std::vector<std::string> names;
   std::istringstream lines(r.out);
@@ -142,7 +92,7 @@ std::vector<std::string> RawNamesWithPython(const std::string& archive) {
 }
 
 std::vector<ReadEntry> ReadWithPython(const std::string& archive) {
-  CommandResult r = Run({"python3", READ_ARCHIVE_SCRIPT, archive});
+  CommandResult r = RunTool({"python3", ToolPath(READ_ARCHIVE_SCRIPT), ToolPath(archive)});
   EXPECT_EQ(r.exitCode, 0) << "zipfile cannot read " << archive << ": " << r.err;
   std::vector<ReadEntry> entries;
   std::istringstream lines(r.out);
@@ -175,14 +125,14 @@ std::map<std::string, ReadEntry> ByName(const std::vector<ReadEntry>& entries) {
 }
 
 bool SevenZipAccepts(const std::string& archive) {
-  CommandResult r = Run({"7zz", "t", "-bd", archive});
+  CommandResult r = RunTool({"7zz", "t", "-bd", ToolPath(archive)});
   if (r.exitCode != 0) ADD_FAILURE() << "7zz t: " << r.out << r.err;
   return r.exitCode == 0;
 }
 
 bool BsdtarAccepts(const std::string& archive) {
-  CommandResult list = Run({"bsdtar", "-tf", archive});
-  CommandResult extract = Run({"sh", "-c", "bsdtar -xOf \"$1\" > /dev/null", "sh", archive});
+  CommandResult list = RunTool({"bsdtar", "-tf", ToolPath(archive)});
+  CommandResult extract = RunTool({"sh", "-c", "bsdtar -xOf \"$1\" > /dev/null", "sh", ToolPath(archive)});
   if (list.exitCode != 0 || extract.exitCode != 0) ADD_FAILURE() << "bsdtar: " << list.err << extract.err;
   return list.exitCode == 0 && extract.exitCode == 0;
 }
@@ -198,6 +148,8 @@ std::string ReadFile(const stdfs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string ReadFile(const std::string& utf8Path) { return ReadFile(PathOf(utf8Path)); }
+
 uint32_t Crc32Of(const std::string& data) {
   return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
@@ -205,7 +157,7 @@ uint32_t Crc32Of(const std::string& data) {
 std::vector<std::string> TempFilesIn(const stdfs::path& folder) {
   std::vector<std::string> found;
   for (const auto& e : stdfs::directory_iterator(folder))
-    if (e.path().extension() == ".tmp") found.push_back(e.path().filename().string());
+    if (e.path().extension() == ".tmp") found.push_back(Utf8(e.path().filename()));
   return found;
 }
 
