@@ -5,8 +5,18 @@ Each tool writes one archive per corpus folder, as its users would.  Runs
 are taken in turn (A B C ... A B C ...), and each figure is the median of
 BENCH_RUNS runs (default 3).  Every archive is checked with `7zz t` before
 its figures count.  The table goes to standard output and to
-bench/results/, with a bar chart beside it."""
+bench/results/, with a bar chart beside it.
+
+Besides the other archivers:
+  cp+sync              the floor for media: the folders copied with `cp -r`,
+                       then `sync` (Orlanvey flushes its archives to disk
+                       before the rename; the other archivers do not)
+  orlanvey, no verify  without reading each archive back before the rename
+  orlanvey, repeat     the same run again over the archives just made: once
+                       with --skip-unchanged, once without"""
 import datetime
+import json
+import math
 import os
 import shutil
 import statistics
@@ -21,7 +31,12 @@ WORK = os.path.join(HERE, "work")
 RESULTS = os.path.join(HERE, "results")
 CLI = os.path.join(ROOT, "build", "bin", "orlanvey-cli")
 FOLDERS = ["source", "docs", "libs", "pictures"]
-GROUPS = {"four folders": FOLDERS, "big file": ["big"]}
+GROUPS = {"four folders": FOLDERS, "big file": ["big"], "video": ["video"], "photos": ["photos"]}
+MEDIA = ["video", "photos"]
+# The repeat runs take the archives that the run just before them made.
+REPEATS = {"orlanvey, repeat --skip-unchanged", "orlanvey, repeat"}
+TOOLS = ["orlanvey", "orlanvey, repeat --skip-unchanged", "orlanvey, repeat", "orlanvey, no verify",
+         "orlanvey, 1 core", "7-Zip", "bsdtar", "Python zipfile", "cp+sync"]
 
 
 def folder(name):
@@ -31,10 +46,14 @@ def folder(name):
 def commands(tool, names, out):
     """The shell command a user of `tool` would type for these folders."""
     paths = " ".join(folder(n) for n in names)
-    if tool == "orlanvey":
-        return "%s -o %s %s > /dev/null 2>&1" % (CLI, out, paths)
+    flags = {"orlanvey": "", "orlanvey, repeat": "", "orlanvey, repeat --skip-unchanged": "--skip-unchanged",
+             "orlanvey, no verify": "--no-verify"}
+    if tool in flags:
+        return "%s %s -o %s %s > /dev/null 2>&1" % (CLI, flags[tool], out, paths)
     if tool == "orlanvey, 1 core":
         return "taskset -c 0 %s -o %s %s > /dev/null 2>&1" % (CLI, out, paths)
+    if tool == "cp+sync":
+        return "cp -r %s %s && sync" % (paths, out)
     parts = []
     for n in names:
         target = os.path.join(out, n + ".zip")
@@ -59,8 +78,12 @@ def timed(command):
     return float(wall), float(user) + float(system), int(rss)
 
 
-def archive_bytes_checked(out):
+def archive_bytes_checked(out, tool):
     total = 0
+    if tool == "cp+sync":
+        for base, _, files in os.walk(out):
+            total += sum(os.path.getsize(os.path.join(base, f)) for f in files)
+        return total
     for name in sorted(os.listdir(out)):
         path = os.path.join(out, name)
         check = subprocess.run(["7zz", "t", "-bd", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -80,21 +103,28 @@ def reference_gzip():
 
 def main():
     runs = int(os.environ.get("BENCH_RUNS", "3"))
-    tools = ["orlanvey", "orlanvey, 1 core", "7-Zip", "bsdtar", "Python zipfile"]
+    tools = TOOLS
     os.makedirs(WORK, exist_ok=True)
     figures = {(t, g): [] for t in tools for g in GROUPS}
+    out = os.path.join(WORK, "out")
     for run in range(runs):
-        for tool in tools:
-            for group, names in GROUPS.items():
-                out = os.path.join(WORK, "out")
-                shutil.rmtree(out, ignore_errors=True)
-                os.makedirs(out)
+        for group, names in GROUPS.items():
+            for tool in tools:
+                if tool not in REPEATS:
+                    shutil.rmtree(out, ignore_errors=True)
+                    os.makedirs(out)
                 wall, cpu, rss = timed(commands(tool, names, out))
-                size = archive_bytes_checked(out)
+                size = archive_bytes_checked(out, tool)
                 figures[(tool, group)].append((wall, cpu, rss, size))
-                print("run %d %-16s %-12s %7.2f s wall %7.2f s CPU %6.0f MiB %12d bytes"
-                      % (run + 1, tool, group, wall, cpu, rss / 1024, size), file=sys.stderr, flush=True)
-    shutil.rmtree(os.path.join(WORK, "out"), ignore_errors=True)
+                # Every figure is kept as it is taken, so that a long run that
+                # breaks off still leaves what it measured.
+                with open(os.path.join(WORK, "figures.jsonl"), "a") as log:
+                    log.write(json.dumps({"run": run + 1, "tool": tool, "group": group, "wall": wall, "cpu": cpu,
+                                          "rss": rss, "bytes": size, "load": os.getloadavg()[0]}) + "\n")
+                print("run %d %-34s %-12s %7.2f s wall %7.2f s CPU %6.0f MiB %12d bytes  (load %.1f)"
+                      % (run + 1, tool, group, wall, cpu, rss / 1024, size, os.getloadavg()[0]),
+                      file=sys.stderr, flush=True)
+    shutil.rmtree(out, ignore_errors=True)
     gz = [reference_gzip() for _ in range(runs)]
 
     def median(tool, group, i):
@@ -104,33 +134,55 @@ def main():
     for tool in tools:
         rows.append({
             "tool": tool,
-            "wall4": median(tool, "four folders", 0),
-            "wallbig": median(tool, "big file", 0),
-            "cpu": median(tool, "four folders", 1) + median(tool, "big file", 1),
+            "wall": {g: median(tool, g, 0) for g in GROUPS},
+            "cpu": sum(median(tool, g, 1) for g in GROUPS),
             "rss": max(median(tool, g, 2) for g in GROUPS) / 1024,
-            "bytes": median(tool, "four folders", 3) + median(tool, "big file", 3),
+            "bytes": sum(median(tool, g, 3) for g in GROUPS),
         })
+    for r in rows:
+        r["wall4"] = r["wall"]["four folders"]
+        r["wallbig"] = r["wall"]["big file"]
+        r["wallmedia"] = sum(r["wall"][g] for g in MEDIA)
+        r["wallall"] = sum(r["wall"].values())
     gz_cpu = statistics.median(g[1] for g in gz)
     by = {r["tool"]: r for r in rows}
     ours = by["orlanvey"]
+    unverified = by["orlanvey, no verify"]
+    floor = by["cp+sync"]
     cpus = len(os.sched_getaffinity(0))
     lines = ["# Orlanvey benchmark, %s" % datetime.date.today().isoformat(), "",
-             "Machine: %d CPUs. Corpus: %s (four folders) and a %.1f GiB mixed file. Median of %d runs."
-             % (cpus, ", ".join(FOLDERS), os.path.getsize(os.path.join(folder("big"), "mixed.bin")) / 2**30, runs), "",
-             "| tool | wall, four folders (s) | wall, big file (s) | CPU, all (s) | peak memory (MiB) | archive bytes, all |",
-             "| --- | ---: | ---: | ---: | ---: | ---: |"]
+             "Machine: %d CPUs, load average %.1f at the end (the machine is shared). Corpus: %s (four folders), "
+             "a %.1f GiB mixed file, and media: a %.1f GiB video of random bytes and %d photos of random bytes "
+             "(%.1f GiB). Median of %d runs. CPU is user + system time of the whole run, every thread."
+             % (cpus, os.getloadavg()[0], ", ".join(FOLDERS),
+                os.path.getsize(os.path.join(folder("big"), "mixed.bin")) / 2**30,
+                os.path.getsize(os.path.join(folder("video"), "clip.mp4")) / 2**30,
+                len(os.listdir(folder("photos"))), folder_bytes(folder("photos")) / 2**30, runs), "",
+             "| tool | wall, four folders (s) | wall, big file (s) | wall, video (s) | wall, photos (s) "
+             "| CPU, all (s) | peak memory (MiB) | bytes written, all |",
+             "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"]
     for r in rows:
-        lines.append("| %s | %.2f | %.2f | %.2f | %.0f | %d |" % (r["tool"], r["wall4"], r["wallbig"], r["cpu"], r["rss"], r["bytes"]))
-    lines.append("| libdeflate-gzip -6 on one tar (reference) | | | %.2f | | |" % gz_cpu)
-    speedup = (by["orlanvey, 1 core"]["wall4"] + by["orlanvey, 1 core"]["wallbig"]) / (ours["wall4"] + ours["wallbig"])
+        lines.append("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %d |"
+                     % (r["tool"], r["wall4"], r["wallbig"], r["wall"]["video"], r["wall"]["photos"], r["cpu"],
+                        r["rss"], r["bytes"]))
+    lines.append("| libdeflate-gzip -6 on one tar (reference) | | | | | %.2f | | |" % gz_cpu)
+    one_core = by["orlanvey, 1 core"]
+    speedup = ratio(one_core["wall4"] + one_core["wallbig"], ours["wall4"] + ours["wallbig"])
     checks = [
-        ("wall time vs 7-Zip (four folders)", ours["wall4"] / by["7-Zip"]["wall4"], "<= 0.15"),
-        ("wall time vs bsdtar (four folders)", ours["wall4"] / by["bsdtar"]["wall4"], "<= 0.30"),
-        ("wall time vs Python zipfile (four folders)", ours["wall4"] / by["Python zipfile"]["wall4"], "<= 0.30"),
-        ("archive bytes vs 7-Zip", ours["bytes"] / by["7-Zip"]["bytes"], "<= 1.00"),
-        ("CPU time vs libdeflate-gzip -6", ours["cpu"] / gz_cpu, "<= 1.30"),
+        ("wall time vs 7-Zip (four folders)", ratio(ours["wall4"], by["7-Zip"]["wall4"]), "<= 0.15"),
+        ("wall time vs bsdtar (four folders)", ratio(ours["wall4"], by["bsdtar"]["wall4"]), "<= 0.30"),
+        ("wall time vs Python zipfile (four folders)", ratio(ours["wall4"], by["Python zipfile"]["wall4"]), "<= 0.30"),
+        ("archive bytes vs 7-Zip", ratio(ours["bytes"], by["7-Zip"]["bytes"]), "<= 1.00"),
+        ("CPU time vs libdeflate-gzip -6 (four folders and big file)",
+         ratio(median("orlanvey", "four folders", 1) + median("orlanvey", "big file", 1), gz_cpu), "<= 1.30"),
         ("speed-up from one core to all", speedup, ">= 1.80"),
         ("peak memory (MiB)", ours["rss"], "<= 160"),
+        ("CPU added by verification (whole corpus)", ratio(ours["cpu"], unverified["cpu"]) - 1, "<= 0.10"),
+        ("wall time added by verification (whole corpus)", ratio(ours["wallall"], unverified["wallall"]) - 1, "<= 0.10"),
+        ("repeat with --skip-unchanged vs first run (wall, whole corpus)",
+         ratio(by["orlanvey, repeat --skip-unchanged"]["wallall"], ours["wallall"]), "<= 0.05"),
+        ("stored path vs cp+sync: video", ratio(ours["wall"]["video"], floor["wall"]["video"]), "<= 1.30"),
+        ("stored path vs cp+sync: photos", ratio(ours["wall"]["photos"], floor["wall"]["photos"]), "<= 1.30"),
     ]
     lines += ["", "| target | measured | wanted | met |", "| --- | ---: | ---: | --- |"]
     for name, value, wanted in checks:
@@ -146,6 +198,14 @@ def main():
     chart(rows, os.path.join(RESULTS, "bench-%s.png" % stamp), cpus)
 
 
+def ratio(a, b):
+    return a / b if b else math.nan
+
+
+def folder_bytes(path):
+    return sum(os.path.getsize(os.path.join(base, f)) for base, _, files in os.walk(path) for f in files)
+
+
 def chart(rows, path, cpus):
     try:
         import matplotlib
@@ -154,14 +214,19 @@ def chart(rows, path, cpus):
     except ImportError:
         print("matplotlib is missing: no chart", file=sys.stderr)
         return
-    fig, axes = plt.subplots(1, 2, figsize=(11, 4))
+    fig, axes = plt.subplots(1, 3, figsize=(16, 5))
     names = [r["tool"] for r in rows]
-    axes[0].barh(names, [r["wall4"] + r["wallbig"] for r in rows], color="#e8912d")
-    axes[0].set_xlabel("wall time, whole corpus (s)")
-    axes[0].invert_yaxis()
-    axes[1].barh(names, [r["bytes"] / 2**20 for r in rows], color="#3a6fb0")
-    axes[1].set_xlabel("archive size (MiB)")
-    axes[1].invert_yaxis()
+    panels = [
+        ([r["wall4"] + r["wallbig"] for r in rows], "wall time, four folders and big file (s)", "#e8912d"),
+        ([r["wallmedia"] for r in rows], "wall time, media: video and photos (s)", "#5a9e4b"),
+        ([r["bytes"] / 2**20 for r in rows], "bytes written, all (MiB)", "#3a6fb0"),
+    ]
+    for axis, (values, label, color) in zip(axes, panels):
+        axis.barh(names, values, color=color)
+        axis.set_xlabel(label)
+        axis.invert_yaxis()
+    for axis in axes[1:]:
+        axis.set_yticklabels([])
     fig.suptitle("ZIP archivers on %d CPUs (lower is better)" % cpus)
     fig.tight_layout()
     fig.savefig(path, dpi=100)

@@ -8,6 +8,10 @@ files that Debian packages install on this machine:
   pictures/  PNG icons                  (already compressed)
   big/       one generated file of 2 GiB and 1 MiB: text-like runs taken from
              the source folder, interleaved with random bytes
+  video/     one generated file of 2 GiB of random bytes (a film: already
+             compressed, so every tool can at best store it)
+  photos/    2,000 generated files of random bytes, 200 KB to 4 MB, spread
+             evenly on a log scale as a camera's JPEG files are
 
 Only regular, readable files are copied (links to files are copied as their
 content; dangling links, links to folders and unreadable files are left
@@ -21,6 +25,11 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 LIB_BUDGET = 300 << 20
 BIG_SIZE = (2 << 30) + (1 << 20)
+VIDEO_SIZE = 2 << 30
+PHOTOS = 2000
+PHOTO_SMALLEST = 200_000
+PHOTO_LARGEST = 4_000_000
+NOISE_STEP = 8 << 20
 
 
 def readable_file(path):
@@ -88,6 +97,27 @@ def build_big(dst):
                 written += len(chunk)
 
 
+def write_noise(path, size, rng):
+    with open(path, "wb") as out:
+        written = 0
+        while written < size:
+            n = min(NOISE_STEP, size - written)
+            out.write(rng.randbytes(n))
+            written += n
+
+
+def build_video(dst):
+    write_noise(os.path.join(dst, "clip.mp4"), VIDEO_SIZE, random.Random(20261213))
+
+
+def build_photos(dst):
+    rng = random.Random(20261214)
+    ratio = PHOTO_LARGEST / PHOTO_SMALLEST
+    for i in range(PHOTOS):
+        size = int(PHOTO_SMALLEST * ratio ** rng.random())
+        write_noise(os.path.join(dst, "IMG_%04d.jpg" % (i + 1)), size, rng)
+
+
 def main():
     steps = [
         ("source", lambda d: copy_tree("/usr/include", d)),
@@ -95,6 +125,8 @@ def main():
         ("libs", build_libs),
         ("pictures", lambda d: copy_tree("/usr/share/icons", d, lambda p: p.endswith(".png"))),
         ("big", build_big),
+        ("video", build_video),
+        ("photos", build_photos),
     ]
     for name, build in steps:
         folder = os.path.join(ROOT, name)

@@ -7,40 +7,21 @@
 
 #include <zlib.h>
 
+#include "entry_header.h"
 #include "old_archive.h"
 #include "pipeline.h"
 #include "plan.h"
+#include "tampering_sink.h"
+#include "unchanged.h"
+#include "verify.h"
 #include "zip32.h"
 #include "zip_writer.h"
 
 namespace zp {
 namespace {
 
-// Host system in the high byte of "version made by".
-constexpr uint16_t kHostUnix = 3 << 8;
-constexpr uint16_t kHostDos = 0 << 8;
-constexpr uint16_t kVersionDefault = 20;
-constexpr uint16_t kVersionZip64 = 45;
-
-EntryHeader HeaderFor(const PlannedEntry& entry, uint16_t method) {
-  EntryHeader h;
-  h.name = entry.entryName;
-  h.method = method;
-  h.dosTime = ZipWriter::DosTime(entry.info.mtime);
-  h.mtime = entry.info.mtime;
-  // Decided from the most the entry may write, not from the file's size: the
-  // framing of incompressible stretches can carry a file just under 4 GiB
-  // past it.
-  h.zip64 = !entry.isFolder && MaxEntryBytes(entry.info.size) >= kZip64Limit;
-  uint16_t version = h.zip64 ? kVersionZip64 : kVersionDefault;
-  if (entry.info.unixMode != 0) {
-    h.madeBy = kHostUnix | version;
-    h.externalAttributes = (entry.info.unixMode << 16) | (entry.info.dosAttributes & 0xFF);
-  } else {
-    h.madeBy = kHostDos | version;
-    h.externalAttributes = entry.info.dosAttributes;
-  }
-  return h;
+unsigned WorkerCount(const ArchiveRequest& request) {
+  return request.workers != 0 ? request.workers : os::UsableCpuCount();
 }
 
 std::string Percent(uint64_t raw, uint64_t packed) {
@@ -73,8 +54,7 @@ class Writer {
       jobs_.push_back(FileJob{e.sourcePath, e.info.size});
       reporter_.Account().bytesTotal += e.info.size;
     }
-    unsigned workers = request_.workers != 0 ? request_.workers : os::UsableCpuCount();
-    Pipeline pipeline(workers, request_.level);
+    Pipeline pipeline(WorkerCount(request_), request_.level);
     if (pieceHook_) pipeline.SetPieceHook(pieceHook_);
     pipeline.Start(jobs_);
     ZipWriter zip(sink);
@@ -105,6 +85,7 @@ class Writer {
       error = zip.Error();
       return ZP_ERR_WRITE;
     }
+    writtenEntries_ = zip.TakeWritten();
     reporter_.Account().bytesWritten = sink.Size();
     return ZP_OK;
   }
@@ -112,6 +93,7 @@ class Writer {
   int skipped() const { return skipped_; }
   int changed() const { return changed_; }
   void SetPieceHook(std::function<void(size_t)> hook) { pieceHook_ = std::move(hook); }
+  const std::vector<WrittenEntry>& writtenEntries() const { return writtenEntries_; }
 
  private:
   int WriteFolder(ZipWriter& zip, const PlannedEntry& e) {
@@ -155,7 +137,7 @@ class Writer {
         reporter_.Line("error: " + error_);
         return ZP_ERR_READ;
       }
-      if (!zip.WriteData(piece->data.data(), piece->dataSize)) return WriteFailed(zip);
+      if (!zip.WritePiece(piece->data.data(), piece->dataSize, piece->rawSize, piece->crc)) return WriteFailed(zip);
       crc = k == 0 ? piece->crc : static_cast<uint32_t>(crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->rawSize)));
       raw += piece->rawSize;
       packed += piece->dataSize;
@@ -214,6 +196,7 @@ class Writer {
   OldArchive* old_;
   std::vector<Step> steps_;
   std::vector<FileJob> jobs_;
+  std::vector<WrittenEntry> writtenEntries_;
   std::string error_;
   int skipped_ = 0;
   int changed_ = 0;
@@ -291,6 +274,21 @@ int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclud
   return ZP_OK;
 }
 
+// Skip-unchanged: true when the archive already lists exactly the planned
+// entries and is left as it is.
+bool LeaveUnchanged(const ArchiveRequest& request, const Plan& plan, Reporter& reporter) {
+  std::string difference;
+  if (!ArchiveHoldsExactly(request.archivePath, plan, difference)) {
+    if (request.verbose) reporter.Line("changed: " + difference);
+    return false;
+  }
+  RunAccount& account = reporter.Account();
+  account.unchanged = true;
+  for (const PlannedEntry& e : plan.entries) ++(e.isFolder ? account.folders : account.files);
+  reporter.Line("unchanged: the archive already holds exactly these entries");
+  return true;
+}
+
 }  // namespace
 
 int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSink& sink) {
@@ -345,6 +343,8 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
 
   Plan plan;
   if (int rc = PlanRun(request, exclude, reporter, plan); rc != ZP_OK) return rc;
+  if (request.skipUnchanged && targetExists && LeaveUnchanged(request, plan, reporter))
+    return Finish(ZP_OK, reporter, plan.skipped);
   size_t changes = 0;
   std::vector<Step> steps = MergeSteps(request, plan, old.get(), changes);
   if (old && changes == 0) {
@@ -355,7 +355,14 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
   Writer writer(request, reporter, plan, old.get(), std::move(steps));
   writer.SetPieceHook(hooks.onPiece);
   int64_t newest = 0;
-  int rc = writer.Write(sink, error, newest);
+  int rc;
+  if (hooks.tamper) {
+    TamperingSink tampered(sink, hooks.tamper);
+    rc = writer.Write(tampered, error, newest);
+  } else {
+    rc = writer.Write(sink, error, newest);
+  }
+  if (rc == ZP_OK && request.verify) rc = VerifyWritten(sink, writer.writtenEntries(), WorkerCount(request), reporter, error);
   if (reporter.Stopped()) rc = ZP_ERR_CANCELLED;
   if (rc == ZP_OK) {
     old.reset();  // let go of the old archive before replacing it

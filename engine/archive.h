@@ -11,12 +11,16 @@
 namespace zp {
 
 // Knobs for tests: make the temporary file's writes fail after some bytes or
-// at the k-th write (counted from 1; 0: never), or run code on a compression
-// worker before it handles each piece (what it throws is an internal failure).
+// at the k-th write (counted from 1; 0: never), run code on a compression
+// worker before it handles each piece (what it throws is an internal
+// failure), or damage writes on their way to the temporary file.
 struct RunHooks {
   uint64_t failWriteAfter = std::numeric_limits<uint64_t>::max();
   uint64_t failWriteNumber = 0;
   std::function<void(size_t piece)> onPiece;
+  // Sees every write between the container writer and the temporary file;
+  // may change the bytes, or drop them by returning false (TamperingSink).
+  std::function<bool(uint64_t offset, uint8_t* data, size_t size)> tamper;
 };
 
 // Makes the archive of `request` at request.archivePath through a temporary

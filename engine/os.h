@@ -98,6 +98,10 @@ class OutputFile {
   bool CreateBeside(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t size, std::string& error);
   bool Seek(uint64_t offset, std::string& error);
+  // Reads exactly `size` bytes at `offset` back from the file, from any
+  // thread, without moving the write position (POSIX; on Windows the reads
+  // of one handle take turns); false with `error` set otherwise.
+  bool ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const;
   // Flushes to disk and takes the name `finalPath` in one step, replacing an
   // older file.  False (with `error`) when that failed: the older file is
   // untouched.  Once the name is taken the folder is flushed too, so the new

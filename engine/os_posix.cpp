@@ -270,6 +270,10 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
 }
 
 bool OutputFile::Write(const void* data, size_t size, std::string& error) {
+  // At most 1 MiB a call: Linux spends several times the system time per
+  // byte on larger writes (1 GiB from a 4 MiB buffer: 4 MiB writes 1.1 to
+  // 4.4 s, 1 MiB writes 0.25 s).
+  constexpr size_t kMaxWrite = 1u << 20;
   if (Failed(Call::kWrite, tempPath_)) {
     error = Reason(errno);
     return false;
@@ -277,7 +281,7 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
   StartWriteback(size);
   const char* in = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = write(static_cast<int>(handle_), in, size);
+    ssize_t n = write(static_cast<int>(handle_), in, size < kMaxWrite ? size : kMaxWrite);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = Reason(errno);
@@ -305,6 +309,22 @@ bool OutputFile::Seek(uint64_t offset, std::string& error) {
   if (lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
     error = Reason(errno);
     return false;
+  }
+  return true;
+}
+
+bool OutputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const {
+  auto* out = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = pread(static_cast<int>(handle_), out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? Reason(errno) : "the file ends early";
+      return false;
+    }
+    out += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
   }
   return true;
 }

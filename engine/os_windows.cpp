@@ -343,6 +343,32 @@ bool OutputFile::Seek(uint64_t offset, std::string& error) {
   return true;
 }
 
+bool OutputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const {
+  // Reading at an offset moves a synchronous handle's file pointer; the
+  // check runs after the last write and before the rename, so nothing
+  // writes at that pointer afterwards.
+  auto* out = static_cast<char*>(data);
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out, want, &got, &at)) {
+      error = Reason(GetLastError());
+      return false;
+    }
+    if (got == 0) {
+      error = "the file ends early";
+      return false;
+    }
+    out += got;
+    offset += got;
+    size -= got;
+  }
+  return true;
+}
+
 bool OutputFile::CommitAs(const std::string& finalPath, std::string& error, std::string& folderError) {
   folderError.clear();
   HANDLE h = reinterpret_cast<HANDLE>(handle_);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "compressor.h"
 
@@ -193,7 +194,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     store = state.decision.load() == 0;
   }
   if (store || (n == 0 && !chunked)) {
-    CopyRaw(raw.data(), n, result);
+    HandOverRaw(raw, n, result);
     result.stored = true;
     return;
   }
@@ -221,7 +222,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     return;
   }
   if (!chunked) {  // a one-piece entry that does not shrink is stored
-    CopyRaw(raw.data(), n, result);
+    HandOverRaw(raw, n, result);
     result.stored = true;
     return;
   }
@@ -260,9 +261,17 @@ size_t Pipeline::AppendDeflated(Compressor& compressor, const uint8_t* data, siz
   return at + size;
 }
 
-void Pipeline::CopyRaw(const uint8_t* data, size_t n, PieceResult& result) {
-  if (result.data.size() < n) result.data.resize(n);
-  std::copy(data, data + n, result.data.begin());
+void Pipeline::HandOverRaw(ByteBuffer& raw, size_t n, PieceResult& result) {
+  // A large stored piece goes out in the buffer it was read into, and the
+  // worker reads its next piece into the pooled buffer it had for the result:
+  // stored media is never copied in memory.  Small pieces are copied, so that
+  // the worker keeps its grown buffer.
+  if (n >= kPooledFrom) {
+    std::swap(raw, result.data);
+  } else {
+    if (result.data.size() < n) result.data.resize(n);
+    std::copy(raw.data(), raw.data() + n, result.data.begin());
+  }
   result.dataSize = n;
 }
 

@@ -53,7 +53,10 @@
 // fewer than 512 pieces are in flight, whatever the size or number of the
 // files; the oldest piece is always allowed, so the writer can never wait for
 // a piece that no worker may take.  Chunk-sized buffers return to a small pool
-// once written and are reused, since touching fresh memory is slow.
+// once written and are reused, since touching fresh memory is slow.  A large
+// stored piece goes to the writer in the buffer it was read into (the worker
+// reads on into the pooled buffer it had for the result), so media is never
+// copied in memory on its way to the archive.
 #pragma once
 
 #include <atomic>
@@ -160,7 +163,7 @@ class Pipeline {
   static size_t AppendDeflated(class Compressor& compressor, const uint8_t* data, size_t n, bool final,
                                ByteBuffer& out, size_t at, ByteBuffer& scratch);
   static size_t AppendStoredBlocks(const uint8_t* data, size_t n, bool final, ByteBuffer& out, size_t at);
-  static void CopyRaw(const uint8_t* data, size_t n, PieceResult& result);
+  static void HandOverRaw(ByteBuffer& raw, size_t n, PieceResult& result);
 
   // Pieces this large reuse pooled buffers; smaller ones allocate their own,
   // so a small file never holds a chunk-sized buffer.

@@ -71,10 +71,15 @@ class FileSink : public ArchiveSink {
   const std::string& FolderError() const { return folderError_; }
   void Discard();
   os::FileId Id() const { return file_.Id(); }
+  // Writes out what is buffered, so that the file holds every byte written.
+  bool Flush();
+  // Reads back what the temporary file holds (after Flush), for the check
+  // before Commit; several threads may read at once.
+  bool ReadBack(uint64_t offset, void* data, size_t size, std::string& error) {
+    return file_.ReadAt(offset, data, size, error);
+  }
 
  private:
-  bool Flush();
-
   os::OutputFile file_;
   std::string finalPath_;
   std::vector<uint8_t> buffer_;

@@ -90,8 +90,9 @@ enum ZpResult {
      * is unknown).  No archive is written; an older one is left as it was. */
     ZP_ERR_READ = 5,
     /* The archive could not be created, written, flushed or renamed (folder
-     * missing, no permission, disk full).  No archive is written; an older one
-     * is left as it was. */
+     * missing, no permission, disk full), or the written file did not read
+     * back as written (the messages name the entry).  No archive is
+     * written; an older one is left as it was. */
     ZP_ERR_WRITE = 6,
     /* The message sink returned non-zero: the run stopped.  No archive is
      * written; an older one is left as it was. */
@@ -237,7 +238,9 @@ enum ZpRunFlags {
     /* When the archive exists and its central directory lists exactly the
      * entries this run would write (names, sizes, modification times to the
      * second, modes, folder entries), leave it as it is without reading a
-     * source file: ZP_OK with `unchanged` set to 1. */
+     * source file: ZP_OK with `unchanged` set to 1, `files` and `folders`
+     * counting the archive's entries, `bytesRead` and `bytesWritten` 0.  An
+     * archive that differs, cannot be read or is missing gets a full run. */
     ZP_RUN_SKIP_UNCHANGED = 1u << 1
 };
 

@@ -1,74 +1,33 @@
-// Why minizip here and not a writer of our own: minizip (zlib's contrib, as
-// Debian ships it) writes raw entries with caller-supplied CRC and sizes,
-// takes our extra fields, host system, flags and external attributes as they
-// are, adds Zip64 fields only to entries opened for them, and writes the
-// Zip64 end records when offsets or the entry count need them.  All of its
-// file access goes through the callbacks below, so it writes into our sink.
+// Why a writer of our own and not zlib's minizip, which wrote the container
+// before: minizip, even in raw mode, copies every byte of entry data one at
+// a time through a 64 KiB buffer and computes a CRC-32 over it that it then
+// throws away for the one the caller gives.  On stored media that was a third
+// of the writer thread's time (perf, 1 GiB of random bytes), and the writer
+// thread is what a stored run waits for.  This writer hands each piece to the
+// sink as it is and lays out every record as the minizip-based writer did, so
+// that archives keep their bytes, including where that writer corrected
+// minizip:
 //
-// Two things minizip 1.1 does not do.  It fills the Zip64 field of a local
-// header only when the raw size reaches 4 GiB, so an entry whose compressed
-// size passes 4 GiB while its raw size does not (stored blocks framing
-// incompressible data) would get a local header that readers reject;
-// EndEntry writes both sizes of every Zip64 entry's local header itself.
-// And it writes the Zip64 end records only when
-// the central directory starts beyond 4 GiB, not when the archive holds 65,535
-// entries or more, and then caps the count in the end record at 65,535, which
-// readers such as 7-Zip reject.  Close() rewrites the end of such an archive
-// itself: a Zip64 end record, its locator and an end record that points to
-// them.
+//   - an entry opened with Zip64 fields gets both sizes in its local Zip64
+//     field and saturated 32-bit sizes, whatever its sizes turn out to be
+//     (minizip filled the field only when the raw size reached 4 GiB);
+//   - the Zip64 end records are written when the archive holds 65,535
+//     entries or more, not only when the directory starts beyond 4 GiB
+//     (minizip capped the count at 65,535, which 7-Zip rejects).
+//
+// One difference is new: for an entry whose central record needs Zip64
+// fields, minizip set "version made by" to 45 with host 0 (MS-DOS), so
+// readers took the Unix mode in its attributes for DOS attributes; the host
+// is kept here.
 #include "zip_writer.h"
 
-#include <minizip/zip.h>
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "os.h"
+#include "zip_records.h"
 
 namespace zp {
 namespace {
 
-// minizip's file functions, all aimed at the ArchiveSink passed as "path".
-voidpf ZCALLBACK OpenSink(voidpf, const void* sink, int) { return const_cast<void*>(sink); }
-
-uLong ZCALLBACK ReadSink(voidpf, voidpf, void*, uLong) { return 0; }
-
-uLong ZCALLBACK WriteSink(voidpf, voidpf stream, const void* buffer, uLong size) {
-  return static_cast<ArchiveSink*>(stream)->Write(buffer, size) ? size : 0;
-}
-
-ZPOS64_T ZCALLBACK TellSink(voidpf, voidpf stream) { return static_cast<ArchiveSink*>(stream)->Tell(); }
-
-long ZCALLBACK SeekSink(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* sink = static_cast<ArchiveSink*>(stream);
-  uint64_t target = offset;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) target += sink->Tell();
-  if (origin == ZLIB_FILEFUNC_SEEK_END) target += sink->Size();
-  return sink->Seek(target) ? 0 : -1;
-}
-
-int ZCALLBACK CloseSink(voidpf, voidpf) { return 0; }
-int ZCALLBACK ErrorSink(voidpf, voidpf) { return 0; }
-
-// Extended timestamp extra field (0x5455): flags 1 (modification time
-// present) and the time as 32-bit seconds since 1970.
-constexpr uint16_t kExtendedTimestampId = 0x5455;
-constexpr uint8_t kExtendedTimestampHasMtime = 0x01;
-
-size_t PutExtendedTimestamp(uint8_t* out, int64_t mtime) {
-  if (mtime < 0 || mtime > 0x7FFFFFFF) return 0;  // not representable: leave it out
-  uint32_t t = static_cast<uint32_t>(mtime);
-  out[0] = kExtendedTimestampId & 0xFF;
-  out[1] = kExtendedTimestampId >> 8;
-  out[2] = 5;  // data size
-  out[3] = 0;
-  out[4] = kExtendedTimestampHasMtime;
-  for (int i = 0; i < 4; ++i) out[5 + i] = static_cast<uint8_t>(t >> (8 * i));
-  return 9;
-}
-
-// Little-endian field writers for headers patched here and the end records.
+// Little-endian field writers.
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
@@ -79,16 +38,35 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 void Put64(std::vector<uint8_t>& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + size);
+}
+uint32_t Clamp32(uint64_t v) { return v >= kZip64Limit ? zip::kSaturated32 : static_cast<uint32_t>(v); }
 
-// The local header: its fixed part, where its two 32-bit sizes lie, and the
-// header of an extra field.
-constexpr uint64_t kLocalHeaderLength = 30;
-constexpr uint64_t kLocalSizesOffset = 18;
-constexpr uint64_t kExtraHeaderLength = 4;
-constexpr uint32_t kSaturated32 = 0xFFFFFFFF;
+constexpr uint16_t kVersionDefault = 20;  // deflate, folders
+constexpr uint16_t kVersionZip64 = 45;
+constexpr uint16_t kZip64LocalDataSize = 16;      // raw and compressed size
+constexpr size_t kZip64LocalBlock = 4 + kZip64LocalDataSize;
+constexpr uint64_t kZip64EndRecordSize = 44;      // the record less its first 12 bytes
+constexpr uint64_t kMaxPlainEntries = 0xFFFF;     // from here the count needs Zip64
+
+// Extended timestamp extra field (0x5455): flags 1 (modification time
+// present) and the time as 32-bit seconds since 1970.
+constexpr uint16_t kExtendedTimestampDataSize = 5;
+
+std::vector<uint8_t> ExtendedTimestamp(int64_t mtime) {
+  std::vector<uint8_t> extra;
+  if (mtime < 0 || mtime > 0x7FFFFFFF) return extra;  // not representable: leave it out
+  Put16(extra, zip::kExtendedTimestampId);
+  Put16(extra, kExtendedTimestampDataSize);
+  extra.push_back(zip::kExtendedTimestampHasMtime);
+  Put32(extra, static_cast<uint32_t>(mtime));
+  return extra;
+}
 
 // General purpose flag bit 11: the name is UTF-8.
-constexpr uLong kFlagUtf8 = 1u << 11;
+constexpr uint16_t kFlagUtf8 = 1u << 11;
 
 bool IsPlainAscii(const std::string& s) {
   for (unsigned char c : s)
@@ -114,150 +92,178 @@ bool IsUtf8(const std::string& s) {
   return true;
 }
 
+uint16_t FlagsFor(const std::string& name) { return (!IsPlainAscii(name) && IsUtf8(name)) ? kFlagUtf8 : 0; }
+
 }  // namespace
 
-ZipWriter::~ZipWriter() {
-  if (zip_ != nullptr) zipClose(static_cast<zipFile>(zip_), nullptr);
-}
-
-bool ZipWriter::Fail(const char* what, int code) {
+bool ZipWriter::Fail(const std::string& what) {
   std::string reason = sink_.Error();
-  error_ = std::string(what) + (reason.empty() ? " (minizip error " + std::to_string(code) + ")" : ": " + reason);
+  error_ = reason.empty() ? what : what + ": " + reason;
   return false;
 }
 
+bool ZipWriter::WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, const char* what) {
+  uint64_t end = sink_.Tell();
+  if (!sink_.Seek(offset) || !sink_.Write(bytes.data(), bytes.size()) || !sink_.Seek(end)) return Fail(what);
+  return true;
+}
+
 bool ZipWriter::Open() {
-  zlib_filefunc64_def funcs{};
-  funcs.zopen64_file = OpenSink;
-  funcs.zread_file = ReadSink;
-  funcs.zwrite_file = WriteSink;
-  funcs.ztell64_file = TellSink;
-  funcs.zseek64_file = SeekSink;
-  funcs.zclose_file = CloseSink;
-  funcs.zerror_file = ErrorSink;
-  funcs.opaque = nullptr;
-  zip_ = zipOpen2_64(&sink_, APPEND_STATUS_CREATE, nullptr, &funcs);
-  if (zip_ == nullptr) return Fail("cannot start the archive", 0);
+  if (sink_.Tell() != 0) return Fail("cannot start the archive");
   return true;
 }
 
 bool ZipWriter::BeginEntry(const EntryHeader& h) {
-  zip_fileinfo info{};
-  info.dosDate = h.dosTime;
-  info.external_fa = h.externalAttributes;
-  uint8_t extra[16];
-  size_t extraSize = PutExtendedTimestamp(extra, h.mtime);
-  uLong flags = (!IsPlainAscii(h.name) && IsUtf8(h.name)) ? kFlagUtf8 : 0;
-  entryStart_ = sink_.Tell();
-  entryZip64Field_ = entryStart_ + kLocalHeaderLength + h.name.size() + extraSize;
-  int rc = zipOpenNewFileInZip4_64(static_cast<zipFile>(zip_), h.name.c_str(), &info, extraSize ? extra : nullptr,
-                                   static_cast<uInt>(extraSize), extraSize ? extra : nullptr,
-                                   static_cast<uInt>(extraSize), nullptr, h.method, 0, /*raw=*/1, -MAX_WBITS,
-                                   DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, h.madeBy, flags, h.zip64 ? 1 : 0);
-  if (rc != ZIP_OK) return Fail("cannot write the entry header", rc);
+  std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
+  size_t extraLength = extra.size() + (h.zip64 ? kZip64LocalBlock : 0);
+  if (h.name.size() > 0xFFFF || extraLength > 0xFFFF) return Fail("cannot write the entry header: the name is too long");
+  entry_ = OpenEntry{h, sink_.Tell(), 0, 0};
+  written_.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}});
+  // Local file header.  CRC and sizes are filled in by EndEntry; an entry
+  // that may reach 4 GiB gets saturated sizes and a Zip64 block for them.
+  std::vector<uint8_t> header;
+  header.reserve(zip::kLocalHeaderLength + h.name.size() + extraLength);
+  Put32(header, zip::kLocalHeaderSignature);
+  Put16(header, h.zip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
+  Put16(header, FlagsFor(h.name));
+  Put16(header, h.method);
+  Put32(header, h.dosTime);                                    // time, then date
+  Put32(header, 0);                                            // CRC-32
+  Put32(header, h.zip64 ? zip::kSaturated32 : 0);              // compressed size
+  Put32(header, h.zip64 ? zip::kSaturated32 : 0);              // raw size
+  Put16(header, static_cast<uint16_t>(h.name.size()));
+  Put16(header, static_cast<uint16_t>(extraLength));
+  PutBytes(header, h.name.data(), h.name.size());
+  PutBytes(header, extra.data(), extra.size());
+  if (h.zip64) {
+    entry_.zip64Extra = entry_.offset + header.size();
+    Put16(header, zip::kZip64ExtraId);
+    Put16(header, kZip64LocalDataSize);
+    Put64(header, 0);  // raw size
+    Put64(header, 0);  // compressed size
+  }
+  if (!sink_.Write(header.data(), header.size())) return Fail("cannot write the entry header");
   inEntry_ = true;
-  entryZip64_ = h.zip64;
-  entryBytes_ = 0;
   return true;
 }
 
+bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc) {
+  written_.back().pieces.push_back(WrittenPiece{size, rawSize, crc});
+  return WriteData(data, size);
+}
+
 bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
-  constexpr size_t kStep = 1u << 30;  // minizip takes unsigned sizes
-  while (size > 0) {
-    size_t n = size < kStep ? size : kStep;
-    int rc = zipWriteInFileInZip(static_cast<zipFile>(zip_), data, static_cast<unsigned>(n));
-    if (rc != ZIP_OK) return Fail("cannot write entry data", rc);
-    entryBytes_ += n;
-    data += n;
-    size -= n;
-  }
+  written_.back().compressedSize += size;
+  entry_.compressedSize += size;
+  if (size > 0 && !sink_.Write(data, size)) return Fail("cannot write entry data");
   return true;
+}
+
+void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
+  const EntryHeader& h = entry_.header;
+  uint64_t compressed = entry_.compressedSize;
+  bool rawBig = rawSize >= kZip64Limit;
+  bool compressedBig = compressed >= kZip64Limit;
+  bool offsetBig = entry_.offset >= kZip64Limit;
+  bool zip64 = rawBig || compressedBig || offsetBig;
+  std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
+  uint16_t zip64Data = static_cast<uint16_t>(8 * (rawBig + compressedBig + offsetBig));
+  std::vector<uint8_t>& r = central_;
+  Put32(r, zip::kCentralHeaderSignature);
+  Put16(r, zip64 ? static_cast<uint16_t>((h.madeBy & 0xFF00) | kVersionZip64) : h.madeBy);
+  Put16(r, zip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
+  Put16(r, FlagsFor(h.name));
+  Put16(r, h.method);
+  Put32(r, h.dosTime);
+  Put32(r, crc);
+  Put32(r, Clamp32(compressed));
+  Put32(r, Clamp32(rawSize));
+  Put16(r, static_cast<uint16_t>(h.name.size()));
+  Put16(r, static_cast<uint16_t>(extra.size() + (zip64 ? 4 + zip64Data : 0)));
+  Put16(r, 0);                            // comment length
+  Put16(r, 0);                            // disk where the entry starts
+  Put16(r, 0);                            // internal attributes
+  Put32(r, h.externalAttributes);
+  Put32(r, Clamp32(entry_.offset));
+  PutBytes(r, h.name.data(), h.name.size());
+  PutBytes(r, extra.data(), extra.size());
+  if (zip64) {
+    Put16(r, zip::kZip64ExtraId);
+    Put16(r, zip64Data);
+    if (rawBig) Put64(r, rawSize);
+    if (compressedBig) Put64(r, compressed);
+    if (offsetBig) Put64(r, entry_.offset);
+  }
 }
 
 bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
+  uint64_t compressed = entry_.compressedSize;
+  bool reserved = entry_.zip64Extra != 0;
   // A local header written without Zip64 fields cannot hold these sizes.
-  if (!entryZip64_ && (rawSize >= kZip64Limit || entryBytes_ >= kZip64Limit)) {
+  if (!reserved && (rawSize >= kZip64Limit || compressed >= kZip64Limit)) {
     error_ = "an entry reached 4 GiB without room for Zip64 sizes in its header";
     return false;
   }
-  int rc = zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), rawSize, crc);
-  if (rc != ZIP_OK) return Fail("cannot finish the entry", rc);
-  if (entryZip64_ && !WriteLocalZip64Sizes(rawSize, entryBytes_)) return Fail("cannot finish the entry", 0);
+  // The local header's CRC and sizes.  An entry opened with Zip64 fields
+  // always gets both sizes there, its 32-bit sizes saturated: readers compare
+  // the local header with the directory.
+  std::vector<uint8_t> fields;
+  Put32(fields, crc);
+  Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(compressed));
+  Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(rawSize));
+  if (!WriteAt(entry_.offset + zip::local::kCrc, fields, "cannot finish the entry")) return false;
+  if (reserved) {
+    std::vector<uint8_t> sizes;
+    Put64(sizes, rawSize);
+    Put64(sizes, compressed);
+    if (!WriteAt(entry_.zip64Extra + zip::kExtraHeaderLength, sizes, "cannot finish the entry")) return false;
+  }
+  AddCentralRecord(rawSize, crc);
+  written_.back().rawSize = rawSize;
+  written_.back().crc = crc;
   ++entries_;
   return true;
 }
 
-bool ZipWriter::WriteLocalZip64Sizes(uint64_t rawSize, uint64_t packedSize) {
-  // minizip fills the local header's Zip64 field only when the raw size
-  // reaches 4 GiB, and then leaves the 32-bit sizes as they were; below that
-  // the field keeps zeros.  Readers compare the local header with the
-  // directory, so an entry opened with Zip64 fields always gets both: the
-  // 32-bit sizes saturated, the real ones in the field (which minizip puts
-  // right after the extra fields it was given).
-  const uint64_t resume = sink_.Tell();
-  std::vector<uint8_t> saturated;
-  Put32(saturated, kSaturated32);  // compressed size: see the Zip64 field
-  Put32(saturated, kSaturated32);  // uncompressed size: see the Zip64 field
-  std::vector<uint8_t> sizes;
-  Put64(sizes, rawSize);           // uncompressed size
-  Put64(sizes, packedSize);        // compressed size
-  return sink_.Seek(entryStart_ + kLocalSizesOffset) && sink_.Write(saturated.data(), saturated.size()) &&
-         sink_.Seek(entryZip64Field_ + kExtraHeaderLength) && sink_.Write(sizes.data(), sizes.size()) &&
-         sink_.Seek(resume);
-}
-
 bool ZipWriter::Close() {
   uint64_t directoryStart = sink_.Tell();
-  int rc = zipClose(static_cast<zipFile>(zip_), nullptr);
-  zip_ = nullptr;
-  if (rc != ZIP_OK) return Fail("cannot write the central directory", rc);
-  if (entries_ >= kMaxPlainEntries && directoryStart < kZip64Limit) return WriteZip64End(directoryStart);
-  return true;
-}
-
-namespace {
-
-
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint64_t kZip64EndRecordSize = 44;  // the record less its first 12 bytes
-constexpr uint16_t kVersionZip64 = 45;
-constexpr size_t kEndRecordLength = 22;       // minizip writes no archive comment
-
-}  // namespace
-
-bool ZipWriter::WriteZip64End(uint64_t directoryStart) {
-  uint64_t zip64End = sink_.Size() - kEndRecordLength;
-  uint64_t directorySize = zip64End - directoryStart;
+  if (!central_.empty() && !sink_.Write(central_.data(), central_.size()))
+    return Fail("cannot write the central directory");
+  uint64_t directorySize = central_.size();
+  std::vector<uint8_t>().swap(central_);
   std::vector<uint8_t> end;
-  // Zip64 end of central directory record.
-  Put32(end, kZip64EndSignature);
-  Put64(end, kZip64EndRecordSize);
-  Put16(end, kVersionZip64);     // version made by
-  Put16(end, kVersionZip64);     // version needed to extract
-  Put32(end, 0);                 // number of this disk
-  Put32(end, 0);                 // disk where the central directory starts
-  Put64(end, entries_);          // entries on this disk
-  Put64(end, entries_);          // entries in all
-  Put64(end, directorySize);     // size of the central directory
-  Put64(end, directoryStart);    // offset of the central directory
-  // Zip64 end of central directory locator.
-  Put32(end, kZip64LocatorSignature);
-  Put32(end, 0);                 // disk of the Zip64 end record
-  Put64(end, zip64End);          // offset of the Zip64 end record
-  Put32(end, 1);                 // number of disks
-  // End of central directory record, its counts deferring to the Zip64 one.
-  Put32(end, kEndSignature);
-  Put16(end, 0);                 // number of this disk
-  Put16(end, 0);                 // disk where the central directory starts
-  Put16(end, 0xFFFF);            // entries on this disk: see the Zip64 record
-  Put16(end, 0xFFFF);            // entries in all: see the Zip64 record
-  Put32(end, static_cast<uint32_t>(std::min<uint64_t>(directorySize, kZip64Limit)));
-  Put32(end, static_cast<uint32_t>(directoryStart));
-  Put16(end, 0);                 // comment length
-  if (!sink_.Seek(zip64End) || !sink_.Write(end.data(), end.size())) return Fail("cannot write the end records", 0);
+  if (directoryStart >= kZip64Limit || entries_ >= kMaxPlainEntries) {
+    uint64_t zip64End = sink_.Tell();
+    // Zip64 end of central directory record.
+    Put32(end, zip::kZip64EndSignature);
+    Put64(end, kZip64EndRecordSize);
+    Put16(end, kVersionZip64);     // version made by
+    Put16(end, kVersionZip64);     // version needed
+    Put32(end, 0);                 // number of this disk
+    Put32(end, 0);                 // disk where the central directory starts
+    Put64(end, entries_);          // entries on this disk
+    Put64(end, entries_);          // entries in all
+    Put64(end, directorySize);
+    Put64(end, directoryStart);
+    // Zip64 end of central directory locator.
+    Put32(end, zip::kZip64LocatorSignature);
+    Put32(end, 0);                 // disk of the Zip64 end record
+    Put64(end, zip64End);
+    Put32(end, 1);                 // number of disks
+  }
+  // End of central directory record; saturated counts and offsets defer to
+  // the Zip64 record.
+  uint16_t count = entries_ >= kMaxPlainEntries ? zip::kSaturated16 : static_cast<uint16_t>(entries_);
+  Put32(end, zip::kEndSignature);
+  Put16(end, 0);                   // number of this disk
+  Put16(end, 0);                   // disk where the central directory starts
+  Put16(end, count);               // entries on this disk
+  Put16(end, count);               // entries in all
+  Put32(end, Clamp32(directorySize));
+  Put32(end, Clamp32(directoryStart));
+  Put16(end, 0);                   // comment length
+  if (!sink_.Write(end.data(), end.size())) return Fail("cannot write the end records");
   return true;
 }
 

@@ -1,10 +1,11 @@
-// The ZIP container, written through zlib's minizip in raw mode: the entries'
-// bytes come already compressed from the pipeline, and minizip lays out the
-// local headers, the central directory and the Zip64 records.
+// The ZIP container: local headers, the entries' bytes as the pipeline made
+// them, the central directory and the Zip64 records, written field by field
+// into an ArchiveSink.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sink.h"
 
@@ -27,37 +28,66 @@ struct EntryHeader {
   bool zip64 = false;          // the entry may reach 4 GiB: reserve Zip64 fields
 };
 
+// What the writer put into the archive, entry by entry, so that the written
+// file can be checked against it before it takes the archive's name.
+struct WrittenPiece {
+  uint64_t compressedSize = 0;
+  uint64_t rawSize = 0;
+  uint32_t crc = 0;  // of the raw bytes
+};
+struct WrittenEntry {
+  std::string name;
+  uint16_t method = kMethodStored;
+  uint64_t offset = 0;  // of the local header
+  uint64_t compressedSize = 0;
+  uint64_t rawSize = 0;
+  uint32_t crc = 0;
+  // The data as handed over in pieces that decode on their own (stored
+  // bytes, or a deflate stream that a later piece continues); empty when the
+  // data came as one stream of unknown make, such as an older archive's entry.
+  std::vector<WrittenPiece> pieces;
+};
+
 class ZipWriter {
  public:
   explicit ZipWriter(ArchiveSink& sink) : sink_(sink) {}
-  ~ZipWriter();
+  // Starts the archive at the start of the sink.
   bool Open();
   bool BeginEntry(const EntryHeader& header);
   bool WriteData(const uint8_t* data, size_t size);
+  // WriteData for a piece that decodes on its own to `rawSize` bytes with
+  // CRC-32 `crc`.
+  bool WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc);
   bool EndEntry(uint64_t rawSize, uint32_t crc);
-  // Writes the central directory.  The writer cannot be used afterwards.
+  // Writes the central directory and the end records.  The writer cannot be
+  // used afterwards.
   bool Close();
   const std::string& Error() const { return error_; }
+  // The entries written so far.
+  std::vector<WrittenEntry> TakeWritten() { return std::move(written_); }
 
   // The DOS date and time of `mtime` in local time, clamped to 1980..2107.
   static uint32_t DosTime(int64_t mtime);
 
  private:
-  bool Fail(const char* what, int code);
-  bool WriteZip64End(uint64_t directoryStart);
-  bool WriteLocalZip64Sizes(uint64_t rawSize, uint64_t packedSize);
+  // The entry being written.
+  struct OpenEntry {
+    EntryHeader header;
+    uint64_t offset = 0;         // of its local header
+    uint64_t zip64Extra = 0;     // of the local Zip64 block, 0: none
+    uint64_t compressedSize = 0;
+  };
 
-  // From this many entries on, the count needs the Zip64 end records.
-  static constexpr uint64_t kMaxPlainEntries = 0xFFFF;
+  bool Fail(const std::string& what);
+  bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, const char* what);
+  void AddCentralRecord(uint64_t rawSize, uint32_t crc);
 
   ArchiveSink& sink_;
-  void* zip_ = nullptr;
   bool inEntry_ = false;
-  bool entryZip64_ = false;
-  uint64_t entryStart_ = 0;       // the open entry's local header
-  uint64_t entryZip64Field_ = 0;  // its Zip64 extra field
-  uint64_t entryBytes_ = 0;       // data bytes of the open entry
+  OpenEntry entry_;
   uint64_t entries_ = 0;
+  std::vector<uint8_t> central_;  // the central directory, written by Close
+  std::vector<WrittenEntry> written_;
   std::string error_;
 };
 

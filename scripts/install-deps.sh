@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
-  libdeflate-dev zlib1g-dev libminizip-dev
+  libdeflate-dev zlib1g-dev
   # tests; clang and its runtime libraries for the libFuzzer fuzz target
   libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon clang libclang-rt-14-dev
   # the window: a font with the metrics of Arial, and a display, a window

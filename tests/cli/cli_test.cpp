@@ -134,6 +134,24 @@ TEST_F(CliRun, StopSignalsEndCleanlyKeepOlderArchivesAndStillWriteTheReport) {
   }
 }
 
+TEST_F(CliRun, SkipUnchangedLeavesTheArchiveAndNoVerifyStillMakesOne) {
+  auto first = Cli({"--no-verify", "-o", out_, dir_.str() + "/src/Photos"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ExpectAllReadersAccept(out_ + "/Photos.zip");
+  // Same size and time, other bytes: only a run that reads the file sees it.
+  stdfs::path path = dir_.path() / "src/Photos/a.txt";
+  auto time = stdfs::last_write_time(path);
+  dir_.Write("src/Photos/a.txt", "A");
+  stdfs::last_write_time(path, time);
+  auto skipped = Cli({"--skip-unchanged", "-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_NE(LastLine(skipped.err).find(" 0 made, 1 unchanged,"), std::string::npos) << skipped.err;
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("a"));
+  auto full = Cli({"-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_NE(LastLine(full.err).find(" 1 made, 0 unchanged,"), std::string::npos) << full.err;
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("A"));
+}
+
 TEST_F(CliRun, ExitStatusTellsHowTheRunWent) {
   dir_.Write("src/Partial/ok.txt", "ok");
   UnreadableFile unreadable(dir_.path() / "src/Partial/dangling");

@@ -71,7 +71,9 @@ TEST_F(WriteFaults, EveryWriteOfTheSinkMayFail) {
     EXPECT_NE(outcome.Text().find("injected write failure"), std::string::npos) << outcome.Text();
     ExpectNothingChanged("write " + std::to_string(k));
   }
-  EXPECT_GT(failedRuns, 20) << "a small archive takes many writes";
+  // At least a header and its completion for each of the four entries, the
+  // directory and the end record.
+  EXPECT_GE(failedRuns, 2 * 4 + 2) << "the sweep missed writes";
   std::printf("sink write-fault sweep: %d failing runs, one complete\n", failedRuns);
   ExpectAllReadersAccept(zip_);
 }

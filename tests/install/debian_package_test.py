@@ -62,7 +62,7 @@ class DebianPackage(unittest.TestCase):
         depends = self.field("Depends")
         # From dpkg-shlibdeps: what the programs and the engine really link,
         # and nothing of a sanitizer build.
-        for package in ("libc6", "libdeflate0", "libminizip1", "zlib1g", "libqt6widgets6"):
+        for package in ("libc6", "libdeflate0", "zlib1g", "libqt6widgets6"):
             self.assertRegex(depends, r"(^|, )%s( |,|$)" % package, depends)
         self.assertNotIn("asan", depends)
 
