@@ -67,8 +67,9 @@ size_t Compressor::MakeNonFinal(ByteBuffer& stream, size_t size) {
   stream[lastHeader >> 3] &= static_cast<uint8_t>(~(1u << (lastHeader & 7)));
   // An empty stored block: three zero header bits, zero padding to the byte
   // boundary, then LEN 0x0000 and NLEN 0xFFFF.
+  constexpr size_t kLengthFields = 4;  // LEN and NLEN, 16 bits each
   size_t bytes = static_cast<size_t>((end + 3 + 7) / 8);
-  if (stream.size() < bytes + 4) stream.resize(bytes + 4);
+  if (stream.size() < bytes + kLengthFields) stream.resize(bytes + kLengthFields);
   for (size_t i = size; i < bytes; ++i) stream[i] = 0;
   stream[end >> 3] &= static_cast<uint8_t>((1u << (end & 7)) - 1);
   if (bytes > (end >> 3) + 1) stream[(end >> 3) + 1] = 0;
@@ -76,7 +77,7 @@ size_t Compressor::MakeNonFinal(ByteBuffer& stream, size_t size) {
   stream[bytes + 1] = 0x00;
   stream[bytes + 2] = 0xFF;
   stream[bytes + 3] = 0xFF;
-  return bytes + 4;
+  return bytes + kLengthFields;
 }
 
 bool Compressor::LooksIncompressible(const uint8_t* data, size_t size) {

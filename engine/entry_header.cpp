@@ -26,7 +26,8 @@ EntryHeader HeaderFor(const PlannedEntry& entry, uint16_t method) {
   uint16_t version = h.zip64 ? kVersionZip64 : kVersionDefault;
   if (entry.info.unixMode != 0) {
     h.madeBy = kHostUnix | version;
-    h.externalAttributes = (entry.info.unixMode << 16) | (entry.info.dosAttributes & 0xFF);
+    // The mode in the high half, the DOS attributes in the low byte.
+    h.externalAttributes = (entry.info.unixMode << 16) | (entry.info.dosAttributes & os::kDosArchivedAttributes);
   } else {
     h.madeBy = kHostDos | version;
     h.externalAttributes = entry.info.dosAttributes;

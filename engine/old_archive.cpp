@@ -8,26 +8,6 @@
 namespace zp {
 namespace {
 
-constexpr uint16_t kExtendedTimestampId = 0x5455;
-
-// The modification time of an extended timestamp field, if the extra holds one.
-bool FindExtendedMtime(const std::vector<uint8_t>& extra, int64_t& mtime) {
-  size_t i = 0;
-  while (i + 4 <= extra.size()) {
-    uint16_t id = static_cast<uint16_t>(extra[i] | (extra[i + 1] << 8));
-    uint16_t size = static_cast<uint16_t>(extra[i + 2] | (extra[i + 3] << 8));
-    if (i + 4 + size > extra.size()) return false;
-    if (id == kExtendedTimestampId && size >= 5 && (extra[i + 4] & 1)) {
-      uint32_t t = 0;
-      for (int k = 0; k < 4; ++k) t |= static_cast<uint32_t>(extra[i + 5 + k]) << (8 * k);
-      mtime = static_cast<int32_t>(t);
-      return true;
-    }
-    i += 4 + size;
-  }
-  return false;
-}
-
 int64_t FromDosTime(uint32_t dos) {
   os::LocalTime t{};
   t.year = static_cast<int>((dos >> 25) & 0x7F) + 1980;
@@ -52,7 +32,7 @@ bool OldArchive::Open(const std::string& path, std::string& error) {
     e.rawSize = z.rawSize;
     e.compressedSize = z.compressedSize;
     e.crc = z.crc;
-    e.hasExactTime = FindExtendedMtime(z.extra, e.mtime);
+    e.hasExactTime = ExtendedMtime(z.extra, e.mtime);
     if (!e.hasExactTime) e.mtime = FromDosTime(z.dosTime);
     e.header.name = z.name;
     e.header.method = z.method;

@@ -17,7 +17,6 @@ bool IsSeparator(char c);
 bool IsAbsolute(const std::string& path);
 // Length of the root part of an absolute path: "/" -> 1, "C:\" -> 3, "" -> 0.
 size_t RootLength(const std::string& path);
-std::string CurrentFolder();
 // Whether names differ by letter case on this platform's file systems.
 bool CaseSensitiveNames();
 
@@ -29,6 +28,14 @@ struct FileId {
   bool operator==(const FileId& o) const { return valid && o.valid && device == o.device && inode == o.inode; }
 };
 
+// The attribute bits of DOS and Windows that an archive records for each
+// entry; the POSIX side sets these two from the file's kind and mode.
+constexpr uint32_t kDosReadOnly = 0x01;
+constexpr uint32_t kDosFolder = 0x10;
+// Every attribute an archive keeps (read-only, hidden, system, volume label,
+// folder, archive); higher bits are the system's own.
+constexpr uint32_t kDosArchivedAttributes = 0x3F;
+
 struct FileInfo {
   bool isFolder = false;
   bool isFile = false;        // a regular file (after following a link)
@@ -38,7 +45,7 @@ struct FileInfo {
   uint64_t size = 0;
   int64_t mtime = 0;          // seconds since 1970-01-01 UTC
   uint32_t unixMode = 0;      // st_mode on POSIX, 0 on Windows
-  uint32_t dosAttributes = 0; // Windows attributes; on POSIX only 0x10 for folders
+  uint32_t dosAttributes = 0; // Windows attributes; on POSIX kDosFolder and kDosReadOnly
   FileId id;
 };
 

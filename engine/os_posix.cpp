@@ -1,5 +1,6 @@
 // POSIX side of the engine's OS layer.
 #include "os.h"
+#include "pathrules.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,15 +54,6 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/
 size_t RootLength(const std::string& path) { return IsAbsolute(path) ? 1 : 0; }
 bool CaseSensitiveNames() { return true; }
 
-std::string CurrentFolder() {
-  std::string buffer(4096, '\0');
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::string(buffer.c_str());
-}
-
 bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   struct stat link {};
   if (lstat(path.c_str(), &link) != 0) {
@@ -77,13 +69,14 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   }
   info.isFolder = S_ISDIR(st.st_mode);
   info.isFile = S_ISREG(st.st_mode);
-  std::string name = NameOf(path);
-  info.hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
+  info.hidden = pathrules::IsDotHidden(NameOf(path));
   info.size = info.isFile ? static_cast<uint64_t>(st.st_size) : 0;
   info.mtime = st.st_mtime;
   info.unixMode = st.st_mode;
-  info.dosAttributes = info.isFolder ? 0x10 : 0;
-  if (info.isFile && (st.st_mode & 0222) == 0) info.dosAttributes |= 0x01;  // read-only
+  info.dosAttributes = info.isFolder ? kDosFolder : 0;
+  // A file no one may write is read-only to DOS and Windows.
+  constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+  if (info.isFile && (st.st_mode & kWriteBits) == 0) info.dosAttributes |= kDosReadOnly;
   info.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
   return true;
 }

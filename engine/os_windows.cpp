@@ -10,28 +10,17 @@
 #include <vector>
 
 #include "os.h"
+#include "wide_text_windows.h"
 
 namespace zp::os {
 namespace {
 
+using pathrules::Narrow;
+using pathrules::Wide;
+
 // FILETIME counts 100 ns ticks from 1601-01-01; Unix time seconds from 1970.
 constexpr uint64_t kFileTimeTicksPerSecond = 10000000ULL;
 constexpr int64_t kUnixEpochInFileTime = 11644473600LL;
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-std::string Narrow(const wchar_t* text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
 
 std::string Reason(DWORD code) {
   wchar_t* message = nullptr;
@@ -88,12 +77,6 @@ size_t RootLength(const std::string& path) {
   return 0;
 }
 
-std::string CurrentFolder() {
-  wchar_t buffer[32768];
-  DWORD n = GetCurrentDirectoryW(32768, buffer);
-  return n > 0 ? Narrow(buffer) : std::string("C:\\");
-}
-
 // GetFileAttributesExW does not follow a symbolic link or junction: for one
 // it describes the link's own entry (its attributes with the reparse-point
 // bit, its own times, size 0).  Opening the name without
@@ -119,7 +102,7 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   info.system = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
   info.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   info.mtime = ToUnixTime(data.ftLastWriteTime);
-  info.dosAttributes = data.dwFileAttributes & 0x3F;
+  info.dosAttributes = data.dwFileAttributes & kDosArchivedAttributes;
   HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
@@ -132,7 +115,7 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
         info.isFile = !info.isFolder && (id.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
         info.size = (static_cast<uint64_t>(id.nFileSizeHigh) << 32) | id.nFileSizeLow;
         info.mtime = ToUnixTime(id.ftLastWriteTime);
-        info.dosAttributes = id.dwFileAttributes & 0x3F;
+        info.dosAttributes = id.dwFileAttributes & kDosArchivedAttributes;
       }
     }
     CloseHandle(h);

@@ -317,7 +317,7 @@ void Pipeline::Release(size_t seq) {
   {
     std::lock_guard lock(mutex_);
     if (results_[seq]) {
-      if (results_[seq]->data.capacity() >= kPooledFrom && pool_.size() < 2 * workerCount_ + 4)
+      if (results_[seq]->data.capacity() >= kPooledFrom && pool_.size() < kPoolPerWorker * workerCount_ + kPoolSpare)
         pool_.push_back(std::move(results_[seq]->data));
       results_[seq].reset();
     }

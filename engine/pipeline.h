@@ -168,6 +168,11 @@ class Pipeline {
   // Pieces this large reuse pooled buffers; smaller ones allocate their own,
   // so a small file never holds a chunk-sized buffer.
   static constexpr size_t kPooledFrom = 256u << 10;
+  // The pool keeps up to kPoolPerWorker buffers for each worker (the piece
+  // it reads and the result it deflates into) and kPoolSpare more, so that a
+  // worker seldom finds it empty; buffers beyond that are freed.
+  static constexpr size_t kPoolPerWorker = 2;
+  static constexpr size_t kPoolSpare = 4;
   // Few enough that tiny files cannot pile up results, many enough to keep
   // every worker busy while the writer waits for the oldest piece.
   static constexpr size_t kMaxPiecesInFlight = 512;

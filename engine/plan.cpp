@@ -9,6 +9,8 @@
 #include <cctype>
 #include <set>
 
+#include "pathrules.h"
+
 namespace zp {
 namespace {
 
@@ -45,6 +47,10 @@ std::string LastPart(const std::string& path) {
   size_t cut = path.size();
   while (cut > os::RootLength(path) && !os::IsSeparator(path[cut - 1])) --cut;
   return path.substr(cut);
+}
+
+pathrules::LetterCase NameLetterCase() {
+  return os::CaseSensitiveNames() ? pathrules::LetterCase::kExact : pathrules::LetterCase::kIgnored;
 }
 
 std::string FoldCase(std::string text) {
@@ -92,13 +98,13 @@ class Planner {
     if (!os::IsAbsolute(path)) {
       std::string root = request_.rootDirectory;
       if (root == "\\" || root == "/") root = std::string(1, os::Separator());
-      if (root.empty()) root = os::CurrentFolder();
-      if (!os::IsAbsolute(root)) root = JoinPath(os::CurrentFolder(), root);
+      if (root.empty()) root = pathrules::CurrentFolder();
+      if (!os::IsAbsolute(root)) root = JoinPath(pathrules::CurrentFolder(), root);
       path = JoinPath(root, path);
     }
     path = NormalizePath(path);
     std::string last = LastPart(path);
-    if (HasWildcard(last)) {
+    if (pathrules::HasWildcard(last)) {
       std::string folder = FolderPart(path);
       std::vector<std::string> names;
       std::string error;
@@ -109,7 +115,7 @@ class Planner {
       for (const std::string& n : names) {
         if (!reporter_.Tick()) return false;
         if (!failure_.empty()) return true;
-        if (WildcardMatch(last, n, os::CaseSensitiveNames())) AddPath(JoinPath(folder, n), folder, true);
+        if (pathrules::WildcardMatch(last, n, NameLetterCase())) AddPath(JoinPath(folder, n), folder, true);
       }
       return true;
     }
@@ -274,34 +280,6 @@ std::string NormalizePath(const std::string& path) {
     result += out[i];
   }
   return result;
-}
-
-bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
-
-bool WildcardMatch(const std::string& pattern, const std::string& name, bool caseSensitive) {
-  if (pattern == "*.*" || pattern == "*") return true;  // every name, with a dot or not
-  auto same = [caseSensitive](char a, char b) {
-    if (caseSensitive) return a == b;
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
-  // Greedy matching with one backtrack point for the last '*'.
-  size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 bool BuildPlan(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter,

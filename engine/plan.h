@@ -24,10 +24,8 @@ struct Plan {
   std::string failure;
 };
 
-// Path text helpers, exposed for tests.
+// Path text helper, exposed for tests.
 std::string NormalizePath(const std::string& path);
-bool WildcardMatch(const std::string& pattern, const std::string& name, bool caseSensitive);
-bool HasWildcard(const std::string& text);
 
 // Expands every name of `request` in order.  Files whose identity is in
 // `exclude` (the archive being written and the one it replaces) are never

@@ -2,31 +2,10 @@
 
 #include "entry_header.h"
 #include "zip_reader.h"
+#include "zip_records.h"
 
 namespace zp {
 namespace {
-
-constexpr uint16_t kExtendedTimestampId = 0x5455;
-constexpr uint8_t kExtendedTimestampHasMtime = 0x01;
-constexpr uint16_t kFlagEncrypted = 1u << 0;
-
-// The modification time of an extended timestamp block in `extra`, if any.
-bool ExtendedMtime(const std::vector<uint8_t>& extra, int64_t& mtime) {
-  size_t i = 0;
-  while (i + 4 <= extra.size()) {
-    uint16_t id = static_cast<uint16_t>(extra[i] | (extra[i + 1] << 8));
-    size_t size = static_cast<size_t>(extra[i + 2] | (extra[i + 3] << 8));
-    if (i + 4 + size > extra.size()) return false;
-    if (id == kExtendedTimestampId && size >= 5 && (extra[i + 4] & kExtendedTimestampHasMtime)) {
-      uint32_t t = 0;
-      for (int k = 0; k < 4; ++k) t |= static_cast<uint32_t>(extra[i + 5 + k]) << (8 * k);
-      mtime = static_cast<int32_t>(t);
-      return true;
-    }
-    i += 4 + size;
-  }
-  return false;
-}
 
 // Why `entry` is not what the run would write for `planned`, or empty.
 std::string Difference(const ZipEntry& entry, const PlannedEntry& planned) {
@@ -39,7 +18,7 @@ std::string Difference(const ZipEntry& entry, const PlannedEntry& planned) {
   EntryHeader header = HeaderFor(planned, entry.method);
   if (entry.externalAttributes != header.externalAttributes || (entry.madeBy >> 8) != (header.madeBy >> 8))
     return name + " has another mode";
-  if (entry.flags & kFlagEncrypted) return name + " is encrypted";
+  if (entry.flags & zip::kFlagEncrypted) return name + " is encrypted";
   return std::string();
 }
 

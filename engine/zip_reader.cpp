@@ -9,34 +9,13 @@
 #include <memory>
 #include <unordered_set>
 
+#include "zip_records.h"
 #include "zip_writer.h"
 
 namespace zp {
 namespace {
 
-// Record signatures and fixed lengths, as the ZIP format lays them out.
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr size_t kLocalLength = 30;
-constexpr size_t kCentralLength = 46;
-constexpr size_t kEndLength = 22;
-constexpr size_t kZip64EndLength = 56;
-constexpr size_t kZip64LocatorLength = 20;
-constexpr uint64_t kZip64EndFixedSize = 44;  // the record less its first 12 bytes
 constexpr size_t kMaxComment = 0xFFFF;
-constexpr uint16_t kZip64ExtraId = 0x0001;
-
-constexpr uint16_t kSaturated16 = 0xFFFF;
-constexpr uint32_t kSaturated32 = 0xFFFFFFFF;
-
-// General purpose flags this reader cannot copy or check.
-constexpr uint16_t kFlagEncrypted = 1u << 0;
-constexpr uint16_t kFlagDataDescriptor = 1u << 3;
-constexpr uint16_t kFlagStrongEncryption = 1u << 6;
-constexpr uint16_t kFlagMaskedHeaders = 1u << 13;
 
 // How much of the directory is read at once, and of an entry's data.
 constexpr size_t kDirectoryWindow = 256u << 10;
@@ -86,7 +65,7 @@ bool ReadZip64Extra(const std::vector<uint8_t>& extra, bool wantRaw, bool wantPa
     uint16_t id = Get16(&extra[i]);
     size_t size = Get16(&extra[i + 2]);
     if (i + 4 + size > extra.size()) return false;
-    if (id == kZip64ExtraId) {
+    if (id == zip::kZip64ExtraId) {
       const uint8_t* p = &extra[i + 4];
       size_t need = 8 * (wantRaw + wantPacked + wantOffset) + 4 * wantDisk;
       if (size < need) return false;
@@ -108,6 +87,23 @@ std::string Quoted(const std::string& name) {
 }
 
 }  // namespace
+
+bool ExtendedMtime(const std::vector<uint8_t>& extra, int64_t& mtime) {
+  size_t i = 0;
+  while (i + zip::kExtraHeaderLength <= extra.size()) {
+    uint16_t id = Get16(extra.data() + i);
+    size_t size = Get16(extra.data() + i + 2);
+    const uint8_t* data = extra.data() + i + zip::kExtraHeaderLength;
+    if (i + zip::kExtraHeaderLength + size > extra.size()) return false;
+    if (id == zip::kExtendedTimestampId && size >= zip::kExtendedTimestampDataSize &&
+        (data[0] & zip::kExtendedTimestampHasMtime)) {
+      mtime = static_cast<int32_t>(Get32(data + 1));
+      return true;
+    }
+    i += zip::kExtraHeaderLength + size;
+  }
+  return false;
+}
 
 bool FileSource::ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) {
   int64_t got = file_.ReadAt(offset, buffer, size, error);
@@ -167,20 +163,20 @@ bool ZipReader::Open(ByteSource& source, std::string& error) {
 
 bool ZipReader::ReadEndRecords(std::string& error) {
   const uint64_t size = source_->Size();
-  if (size < kEndLength) {
+  if (size < zip::kEndLength) {
     error = "it is too short to be a ZIP archive";
     return false;
   }
   // The end record is followed only by its comment, so it lies in the last
   // 22 + 65,535 bytes; the last signature whose comment ends the file is it.
-  size_t tailLength = static_cast<size_t>(std::min<uint64_t>(size, kEndLength + kMaxComment));
+  size_t tailLength = static_cast<size_t>(std::min<uint64_t>(size, zip::kEndLength + kMaxComment));
   std::vector<uint8_t> tail(tailLength);
   if (!source_->ReadAt(size - tailLength, tail.data(), tailLength, error)) return false;
-  size_t at = tailLength - kEndLength + 1;
+  size_t at = tailLength - zip::kEndLength + 1;
   const uint8_t* end = nullptr;
   while (at-- > 0) {
     const uint8_t* p = &tail[at];
-    if (Get32(p) == kEndSignature && at + kEndLength + Get16(p + 20) == tailLength) {
+    if (Get32(p) == zip::kEndSignature && at + zip::kEndLength + Get16(p + 20) == tailLength) {
       end = p;
       break;
     }
@@ -200,11 +196,11 @@ bool ZipReader::ReadEndRecords(std::string& error) {
 
   bool zip64 = false;
   uint64_t locatorOffset = 0;
-  if (endOffset >= kZip64LocatorLength) {
-    locatorOffset = endOffset - kZip64LocatorLength;
-    uint8_t locator[kZip64LocatorLength];
+  if (endOffset >= zip::kZip64LocatorLength) {
+    locatorOffset = endOffset - zip::kZip64LocatorLength;
+    uint8_t locator[zip::kZip64LocatorLength];
     if (!source_->ReadAt(locatorOffset, locator, sizeof locator, error)) return false;
-    zip64 = Get32(locator) == kZip64LocatorSignature;
+    zip64 = Get32(locator) == zip::kZip64LocatorSignature;
     if (zip64) {
       uint32_t zip64Disk = Get32(locator + 4), disks = Get32(locator + 16);
       uint64_t zip64End = Get64(locator + 8);
@@ -212,15 +208,15 @@ bool ZipReader::ReadEndRecords(std::string& error) {
         error = "it spans several disks";
         return false;
       }
-      uint8_t record[kZip64EndLength];
+      uint8_t record[zip::kZip64EndLength];
       std::string readError;
-      if (zip64End > locatorOffset || locatorOffset - zip64End < kZip64EndLength ||
-          !source_->ReadAt(zip64End, record, sizeof record, readError) || Get32(record) != kZip64EndSignature) {
+      if (zip64End > locatorOffset || locatorOffset - zip64End < zip::kZip64EndLength ||
+          !source_->ReadAt(zip64End, record, sizeof record, readError) || Get32(record) != zip::kZip64EndSignature) {
         error = "its Zip64 end record is missing or damaged";
         return false;
       }
       uint64_t recordSize = Get64(record + 4);
-      if (recordSize < kZip64EndFixedSize || recordSize != locatorOffset - zip64End - 12) {
+      if (recordSize < zip::kZip64EndFixedSize || recordSize != locatorOffset - zip64End - 12) {
         error = "its Zip64 end record does not end where its locator begins";
         return false;
       }
@@ -231,9 +227,9 @@ bool ZipReader::ReadEndRecords(std::string& error) {
         return false;
       }
       // A 32-bit field either defers to the Zip64 record or agrees with it.
-      if ((entries != kSaturated16 && entries != count64) ||
-          (directorySize != kSaturated32 && directorySize != size64) ||
-          (directoryOffset != kSaturated32 && directoryOffset != offset64)) {
+      if ((entries != zip::kSaturated16 && entries != count64) ||
+          (directorySize != zip::kSaturated32 && directorySize != size64) ||
+          (directoryOffset != zip::kSaturated32 && directoryOffset != offset64)) {
         error = "its end record and Zip64 end record disagree";
         return false;
       }
@@ -250,7 +246,7 @@ bool ZipReader::ReadEndRecords(std::string& error) {
     count_ = entries;
     // Some writers cap the 16-bit count at 65,535 rather than write Zip64
     // records; the directory itself then says how many there are.
-    countIsMinimum_ = entries == kSaturated16;
+    countIsMinimum_ = entries == zip::kSaturated16;
     directoryStart_ = directoryOffset;
     directoryEnd_ = endOffset;
     if (directoryOffset > endOffset || directorySize != endOffset - directoryOffset) {
@@ -275,9 +271,9 @@ bool ZipReader::ReadDirectory(std::string& error) {
       return false;
     }
     std::string readError;
-    const uint8_t* p = cursor.Take(kCentralLength, readError);
+    const uint8_t* p = cursor.Take(zip::kCentralHeaderLength, readError);
     if (p == nullptr) return damaged(readError.empty() ? "is cut short" : "cannot be read: " + readError);
-    if (Get32(p) != kCentralSignature) return damaged("is damaged");
+    if (Get32(p) != zip::kCentralHeaderSignature) return damaged("is damaged");
     ZipEntry e;
     e.madeBy = Get16(p + 4);
     e.flags = Get16(p + 8);
@@ -295,13 +291,13 @@ bool ZipReader::ReadDirectory(std::string& error) {
     e.name.assign(reinterpret_cast<const char*>(rest), nameLength);
     e.extra.assign(rest + nameLength, rest + nameLength + extraLength);
 
-    bool wantRaw = e.rawSize == kSaturated32, wantPacked = e.compressedSize == kSaturated32;
-    bool wantOffset = e.localHeaderOffset == kSaturated32, wantDisk = disk == kSaturated16;
+    bool wantRaw = e.rawSize == zip::kSaturated32, wantPacked = e.compressedSize == zip::kSaturated32;
+    bool wantOffset = e.localHeaderOffset == zip::kSaturated32, wantDisk = disk == zip::kSaturated16;
     if ((wantRaw || wantPacked || wantOffset || wantDisk) &&
         !ReadZip64Extra(e.extra, wantRaw, wantPacked, wantOffset, wantDisk, e, disk))
       return damaged("lacks the Zip64 field its sizes call for");
     if (disk != 0) return damaged("names another disk");
-    if (e.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagMaskedHeaders)) {
+    if (e.flags & (zip::kFlagEncrypted | zip::kFlagStrongEncryption | zip::kFlagMaskedHeaders)) {
       error = "it holds encrypted entries, which this engine does not copy";
       return false;
     }
@@ -339,39 +335,39 @@ bool ZipReader::CheckLocalHeaders(std::string& error) {
       error = "the local header of entry " + Quoted(e.name) + " " + what;
       return false;
     };
-    uint8_t h[kLocalLength];
-    if (e.localHeaderOffset > directoryStart_ || directoryStart_ - e.localHeaderOffset < kLocalLength)
+    uint8_t h[zip::kLocalHeaderLength];
+    if (e.localHeaderOffset > directoryStart_ || directoryStart_ - e.localHeaderOffset < zip::kLocalHeaderLength)
       return bad("lies outside the archive's data");
     std::string readError;
     if (!source_->ReadAt(e.localHeaderOffset, h, sizeof h, readError)) return bad("cannot be read: " + readError);
-    if (Get32(h) != kLocalSignature) return bad("is missing or damaged");
+    if (Get32(h) != zip::kLocalHeaderSignature) return bad("is missing or damaged");
     uint16_t flags = Get16(h + 6), method = Get16(h + 8);
     uint32_t crc = Get32(h + 14), packed = Get32(h + 18), raw = Get32(h + 22);
     size_t nameLength = Get16(h + 26), extraLength = Get16(h + 28);
-    e.dataOffset = e.localHeaderOffset + kLocalLength + nameLength + extraLength;
+    e.dataOffset = e.localHeaderOffset + zip::kLocalHeaderLength + nameLength + extraLength;
     if (e.dataOffset > directoryStart_ || e.compressedSize > directoryStart_ - e.dataOffset)
       return bad("puts the entry's data beyond the archive's data");
     name.resize(nameLength);
-    if (!source_->ReadAt(e.localHeaderOffset + kLocalLength, name.data(), nameLength, readError))
+    if (!source_->ReadAt(e.localHeaderOffset + zip::kLocalHeaderLength, name.data(), nameLength, readError))
       return bad("cannot be read: " + readError);
     if (nameLength != e.name.size() || std::memcmp(name.data(), e.name.data(), nameLength) != 0)
       return bad("gives another name");
     if (method != e.method) return bad("gives another compression method");
-    if (!(flags & kFlagDataDescriptor)) {
+    if (!(flags & zip::kFlagDataDescriptor)) {
       // Without a data descriptor the local header repeats CRC and sizes; a
       // saturated size defers to the local Zip64 field, which holds both.
       if (crc != e.crc) return bad("gives another CRC");
-      if ((packed != kSaturated32 && packed != e.compressedSize) || (raw != kSaturated32 && raw != e.rawSize))
+      if ((packed != zip::kSaturated32 && packed != e.compressedSize) || (raw != zip::kSaturated32 && raw != e.rawSize))
         return bad("gives other sizes");
-      if (packed == kSaturated32 || raw == kSaturated32) {
+      if (packed == zip::kSaturated32 || raw == zip::kSaturated32) {
         std::vector<uint8_t> extra(extraLength);
-        if (!source_->ReadAt(e.localHeaderOffset + kLocalLength + nameLength, extra.data(), extraLength, readError))
+        if (!source_->ReadAt(e.localHeaderOffset + zip::kLocalHeaderLength + nameLength, extra.data(), extraLength, readError))
           return bad("cannot be read: " + readError);
         ZipEntry local;
         uint32_t unusedDisk = 0;
         if (!ReadZip64Extra(extra, true, true, false, false, local, unusedDisk)) return bad("lacks its Zip64 sizes");
-        if ((raw == kSaturated32 && local.rawSize != e.rawSize) ||
-            (packed == kSaturated32 && local.compressedSize != e.compressedSize))
+        if ((raw == zip::kSaturated32 && local.rawSize != e.rawSize) ||
+            (packed == zip::kSaturated32 && local.compressedSize != e.compressedSize))
           return bad("gives other Zip64 sizes");
       }
     }

@@ -48,25 +48,19 @@ constexpr uint16_t kVersionDefault = 20;  // deflate, folders
 constexpr uint16_t kVersionZip64 = 45;
 constexpr uint16_t kZip64LocalDataSize = 16;      // raw and compressed size
 constexpr size_t kZip64LocalBlock = 4 + kZip64LocalDataSize;
-constexpr uint64_t kZip64EndRecordSize = 44;      // the record less its first 12 bytes
 constexpr uint64_t kMaxPlainEntries = 0xFFFF;     // from here the count needs Zip64
 
-// Extended timestamp extra field (0x5455): flags 1 (modification time
-// present) and the time as 32-bit seconds since 1970.
-constexpr uint16_t kExtendedTimestampDataSize = 5;
-
+// Extended timestamp extra field: flags (modification time present) and
+// the time as 32-bit seconds since 1970.
 std::vector<uint8_t> ExtendedTimestamp(int64_t mtime) {
   std::vector<uint8_t> extra;
   if (mtime < 0 || mtime > 0x7FFFFFFF) return extra;  // not representable: leave it out
   Put16(extra, zip::kExtendedTimestampId);
-  Put16(extra, kExtendedTimestampDataSize);
+  Put16(extra, zip::kExtendedTimestampDataSize);
   extra.push_back(zip::kExtendedTimestampHasMtime);
   Put32(extra, static_cast<uint32_t>(mtime));
   return extra;
 }
-
-// General purpose flag bit 11: the name is UTF-8.
-constexpr uint16_t kFlagUtf8 = 1u << 11;
 
 bool IsPlainAscii(const std::string& s) {
   for (unsigned char c : s)
@@ -92,7 +86,7 @@ bool IsUtf8(const std::string& s) {
   return true;
 }
 
-uint16_t FlagsFor(const std::string& name) { return (!IsPlainAscii(name) && IsUtf8(name)) ? kFlagUtf8 : 0; }
+uint16_t FlagsFor(const std::string& name) { return (!IsPlainAscii(name) && IsUtf8(name)) ? zip::kFlagUtf8 : 0; }
 
 }  // namespace
 
@@ -237,7 +231,7 @@ bool ZipWriter::Close() {
     uint64_t zip64End = sink_.Tell();
     // Zip64 end of central directory record.
     Put32(end, zip::kZip64EndSignature);
-    Put64(end, kZip64EndRecordSize);
+    Put64(end, zip::kZip64EndFixedSize);
     Put16(end, kVersionZip64);     // version made by
     Put16(end, kVersionZip64);     // version needed
     Put32(end, 0);                 // number of this disk
