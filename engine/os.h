@@ -62,6 +62,10 @@ enum class ListStatus { kListed, kMissing, kDenied, kFailed };
 // every machine walks in the same order.  On failure `error` holds the
 // system's reason.
 ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error);
+// How every system's ListFolder ends once the names are read: a listing cut
+// short (`cutShortReason` not empty) fails, since it may have lost any of
+// the folder's entries; a complete one is sorted.
+ListStatus EndListing(std::vector<std::string>& names, const std::string& cutShortReason, std::string& error);
 
 // A source file opened for reading only, without changing its access time
 // where the system allows.  Several threads may read one InputFile at once.

@@ -1,5 +1,6 @@
 // The parts of the OS layer that are the same on every system: the names of
 // temporary files, and the seam through which tests make calls fail.
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <cctype>
@@ -41,6 +42,16 @@ bool IsTemporaryName(const std::string& name, const std::string& archiveName) {
   if (name[tagStart - 1] != '.') return false;
   std::string base = name.substr(1, tagStart - 2);
   return !base.empty() && (base == archiveName || EndsWithZip(base));
+}
+
+ListStatus EndListing(std::vector<std::string>& names, const std::string& cutShortReason, std::string& error) {
+  if (!cutShortReason.empty()) {
+    names.clear();
+    error = cutShortReason;
+    return ListStatus::kFailed;
+  }
+  std::sort(names.begin(), names.end());
+  return ListStatus::kListed;
 }
 
 void SetSeam(const Seam* seam) { g_seam.store(seam); }

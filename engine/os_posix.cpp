@@ -99,14 +99,7 @@ ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names
   }
   int err = errno;
   closedir(dir);
-  if (err != 0) {
-    // A listing cut short may have lost any of the folder's entries.
-    names.clear();
-    error = Reason(err);
-    return ListStatus::kFailed;
-  }
-  std::sort(names.begin(), names.end());
-  return ListStatus::kListed;
+  return EndListing(names, err != 0 ? Reason(err) : std::string(), error);
 }
 
 InputFile::~InputFile() { Close(); }

@@ -153,14 +153,7 @@ ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names
   } while (FindNextFileW(h, &found));
   code = GetLastError();
   FindClose(h);
-  if (code != ERROR_NO_MORE_FILES) {
-    // A listing cut short may have lost any of the folder's entries.
-    names.clear();
-    error = Reason(code);
-    return ListStatus::kFailed;
-  }
-  std::sort(names.begin(), names.end());
-  return ListStatus::kListed;
+  return EndListing(names, code != ERROR_NO_MORE_FILES ? Reason(code) : std::string(), error);
 }
 
 InputFile::~InputFile() { Close(); }

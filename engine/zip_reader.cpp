@@ -408,6 +408,23 @@ bool ZipReader::ReadEntry(size_t index, const std::function<bool(const uint8_t*,
   uint32_t crc = 0;
   uint64_t raw = 0;
   bool ended = e.method == kMethodStored;
+  // One call of inflate into `out`; what it produced joins the CRC and the
+  // count.  zlib's code, and how many bytes it produced.
+  struct Inflated {
+    int rc;
+    size_t produced;
+  };
+  auto inflateOnce = [&]() {
+    z_stream* z = inflater.get();
+    z->next_out = out.data();
+    z->avail_out = static_cast<uInt>(out.size());
+    Inflated step{inflate(z, Z_NO_FLUSH), 0};
+    step.produced = out.size() - z->avail_out;
+    crc = static_cast<uint32_t>(libdeflate_crc32(crc, out.data(), step.produced));
+    raw += step.produced;
+    return step;
+  };
+  const char* const kTooLong = "it holds more bytes than its recorded size";
   uint64_t pos = e.dataOffset, left = e.compressedSize;
   while (left > 0) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(left, in.size()));
@@ -429,18 +446,13 @@ bool ZipReader::ReadEntry(size_t index, const std::function<bool(const uint8_t*,
     z->next_in = in.data();
     z->avail_in = static_cast<uInt>(n);
     while (z->avail_in > 0 && !ended) {
-      z->next_out = out.data();
-      z->avail_out = static_cast<uInt>(out.size());
-      int rc = inflate(z, Z_NO_FLUSH);
-      size_t produced = out.size() - z->avail_out;
-      crc = static_cast<uint32_t>(libdeflate_crc32(crc, out.data(), produced));
-      raw += produced;
+      Inflated step = inflateOnce();
       // Stop a stream that inflates beyond its recorded size right away.
-      if (raw > e.rawSize) return damaged("it holds more bytes than its recorded size");
-      if (rc == Z_STREAM_END) {
+      if (raw > e.rawSize) return damaged(kTooLong);
+      if (step.rc == Z_STREAM_END) {
         ended = true;
         if (z->avail_in > 0) return damaged("data follows the end of its deflate stream");
-      } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && produced > 0)) {
+      } else if (step.rc != Z_OK && !(step.rc == Z_BUF_ERROR && step.produced > 0)) {
         return damaged("its deflate stream is broken");
       }
     }
@@ -450,15 +462,10 @@ bool ZipReader::ReadEntry(size_t index, const std::function<bool(const uint8_t*,
     z_stream* z = inflater.get();
     z->next_in = in.data();
     z->avail_in = 0;
-    z->next_out = out.data();
-    z->avail_out = static_cast<uInt>(out.size());
-    int rc = inflate(z, Z_NO_FLUSH);
-    size_t produced = out.size() - z->avail_out;
-    crc = static_cast<uint32_t>(libdeflate_crc32(crc, out.data(), produced));
-    raw += produced;
-    if (raw > e.rawSize) return damaged("it holds more bytes than its recorded size");
-    if (rc == Z_STREAM_END) ended = true;
-    else if (produced == 0) return damaged("its deflate stream is cut short");
+    Inflated step = inflateOnce();
+    if (raw > e.rawSize) return damaged(kTooLong);
+    if (step.rc == Z_STREAM_END) ended = true;
+    else if (step.produced == 0) return damaged("its deflate stream is cut short");
   }
   if (raw != e.rawSize) return damaged("it holds " + std::to_string(raw) + " bytes, not " + std::to_string(e.rawSize));
   if (crc != e.crc) return damaged("its CRC does not match");
