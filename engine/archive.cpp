@@ -127,8 +127,8 @@ int CommitOrDiscard(int rc, std::string error, const std::string& target, FileSi
 // that name in a power cut: the run says so and ends with a warning.
 bool WarnOfUnflushedFolder(const FileSink& sink, const std::string& target, Reporter& reporter) {
   if (sink.FolderError().empty()) return false;
-  reporter.Line("warning: the archive " + target + " was written, but its folder could not be flushed to disk (" +
-                sink.FolderError() + "); it may not survive a power cut");
+  std::string reason = "its folder could not be flushed to disk (" + sink.FolderError() + "); it may not survive a power cut";
+  reporter.Warning(target, reason, "warning: the archive " + target + " was written, but " + reason);
   return true;
 }
 

@@ -152,11 +152,11 @@ class EntryWriter {
     if (raw != e.info.size || grew) {
       // The entry holds exactly the bytes read; the file itself was changing.
       r.changed = true;
-      std::string line = "warning: " + e.sourcePath +
-                         (grew ? " grew while it was read; the archive holds its first " + std::to_string(raw) + " bytes"
-                               : " shrank from " + std::to_string(e.info.size) + " to " + std::to_string(raw) +
-                                     " bytes while it was read; the archive holds the bytes read");
-      if (!reporter_.Line(line)) return EntryResult::Failure(ZP_ERR_CANCELLED);
+      std::string reason = grew ? "grew while it was read; the archive holds its first " + std::to_string(raw) + " bytes"
+                                : "shrank from " + std::to_string(e.info.size) + " to " + std::to_string(raw) +
+                                      " bytes while it was read; the archive holds the bytes read";
+      if (!reporter_.Warning(e.sourcePath, reason, "warning: " + e.sourcePath + " " + reason))
+        return EntryResult::Failure(ZP_ERR_CANCELLED);
     }
     ++reporter_.Account().files;
     reporter_.Account().bytesRead += raw;

@@ -66,6 +66,13 @@ class Reporter {
     if (account_.onLeftOut) account_.onLeftOut(path, reason);
     return Line(line);
   }
+  // A file archived, or an archive made, with a warning of its own (a file
+  // that changed while it was read, a folder that could not be flushed): the
+  // warning line, and the caller's list of warnings; nothing is left out.
+  bool Warning(const std::string& path, const std::string& reason, const std::string& line) {
+    if (account_.onLeftOut) account_.onLeftOut(path, reason);
+    return Line(line);
+  }
   // Source bytes archived so far; the caller hears of them at once.
   void Progress(uint64_t moreBytes) {
     account_.bytesDone += moreBytes;

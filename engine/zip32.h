@@ -252,7 +252,10 @@ typedef void (ZP_CALL *ZpProgressFn)(void *context, uint64_t bytesDone, uint64_t
 
 /* Called on the ZpArchiveEx thread, during the call only, once for every file
  * or folder the run leaves out of the archive (the same ones that the
- * messages name with a warning): its path and the reason, UTF-8. */
+ * messages name with a warning), and once for every other warning that names
+ * a file: a file archived as read while it changed size, an archive whose
+ * folder could not be flushed.  Its path and the reason, UTF-8.  Only the
+ * first kind counts in leftOutCount. */
 typedef void (ZP_CALL *ZpLeftOutFn)(void *context, const char *path, const char *reason);
 
 /* The run record.  Fields marked "in" are read by the engine; fields marked

@@ -93,6 +93,12 @@ TEST(ChangingFiles, EntryHoldsTheBytesReadAndTheChangeIsNamed) {
     EXPECT_EQ(outcome.code, ZP_WARN_SKIPPED) << outcome.Text();
     EXPECT_TRUE(Has(outcome, "warning: " + path + " ")) << outcome.Text();
     EXPECT_TRUE(Has(outcome, c.warning)) << outcome.Text();
+    // The caller's account lists the file among the run's warnings, though
+    // nothing was left out.
+    ASSERT_EQ(outcome.warned.size(), 1u);
+    EXPECT_EQ(outcome.warned[0].first, path);
+    EXPECT_NE(outcome.warned[0].second.find(c.warning), std::string::npos) << outcome.warned[0].second;
+    EXPECT_EQ(outcome.leftOut, 0u);
     ExpectAllReadersAccept(zip);
     std::string expected = c.content.substr(0, std::min(c.newSize, c.content.size()));
     auto entries = ByName(ReadWithPython(zip));

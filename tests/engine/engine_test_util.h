@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive.h"
@@ -18,6 +19,8 @@ namespace engine_test {
 struct Outcome {
   int code = -1;
   std::vector<std::string> messages;
+  std::vector<std::pair<std::string, std::string>> warned;  // path, reason: what the caller's account hears
+  uint64_t leftOut = 0;
   std::string Text() const {
     std::string all;
     for (const std::string& m : messages) all += m;
@@ -39,7 +42,11 @@ inline Outcome Archive(zp::ArchiveRequest request, const zp::RunHooks& hooks = {
     if (!m.empty()) outcome.messages.push_back(m);
     return true;
   });
+  reporter.Account().onLeftOut = [&](const std::string& path, const std::string& reason) {
+    outcome.warned.emplace_back(path, reason);
+  };
   outcome.code = zp::RunArchive(request, reporter, hooks);
+  outcome.leftOut = reporter.Account().leftOut;
   return outcome;
 }
 
