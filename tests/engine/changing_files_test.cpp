@@ -35,13 +35,6 @@ std::string Text(size_t size, unsigned seed) {
   return out;
 }
 
-std::string Noise(size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(rng());
-  return out;
-}
-
 bool Has(const Outcome& o, const std::string& text) { return o.Text().find(text) != std::string::npos; }
 
 // Each case changes the file the first time any of its pieces is read, so
@@ -61,7 +54,7 @@ TEST(ChangingFiles, EntryHoldsTheBytesReadAndTheChangeIsNamed) {
       {"small text is emptied", Text(100000, 2), 0, "shrank from 100000 to 0 bytes"},
       {"chunked text loses its last chunks", Text(9 * MiB, 3), 4 * MiB, "shrank from"},
       {"chunked text shrinks mid-chunk", Text(9 * MiB, 4), 5 * MiB + 77, "shrank from"},
-      {"chunked noise (stored) shrinks", Noise(9 * MiB, 5), 5 * MiB, "shrank from"},
+      {"chunked noise (stored) shrinks", RandomBytes(9 * MiB, 5), 5 * MiB, "shrank from"},
       {"chunked text is emptied", Text(9 * MiB, 6), 0, "shrank from"},
       {"small text grows", Text(1000, 7), 5000, "grew while it was read; the archive holds its first 1000 bytes"},
       {"chunked text grows", Text(9 * MiB, 8), 10 * MiB, "grew while it was read"},

@@ -28,13 +28,6 @@ std::string TextLike(size_t size, unsigned seed) {
   return out;
 }
 
-std::string Random(size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(rng());
-  return out;
-}
-
 std::string Inflate(const std::vector<uint8_t>& stream) {
   z_stream z{};
   inflateInit2(&z, -15);
@@ -59,7 +52,7 @@ TEST(Chunks, JoinedStreamsInflateToTheInput) {
   zp::Compressor compressor(6);
   const std::vector<std::vector<std::string>> cases = {
       {TextLike(300000, 1), TextLike(300000, 2), TextLike(1000, 3)},
-      {Random(200000, 4), TextLike(200000, 5)},
+      {RandomBytes(200000, 4), TextLike(200000, 5)},
       {std::string(500000, '\0'), std::string(1, 'x'), std::string(70000, 'y')},
       {std::string(1, 'a'), std::string(1, 'b'), std::string(1, 'c')},
   };
@@ -85,9 +78,9 @@ class ParallelFixture : public ::testing::Test {
     for (int i = 0; i < 40; ++i) dir_.Write("D/small/" + std::to_string(i) + ".txt", TextLike(100 + i * 997, i));
     // Crosses the one-piece limit several times: five chunks, the third all
     // noise (framed as stored blocks inside the deflate stream).
-    dir_.Write("D/large.log", TextLike(8 << 20, 7) + Random(4 << 20, 8) + TextLike((4 << 20) + 12345, 9));
+    dir_.Write("D/large.log", TextLike(8 << 20, 7) + RandomBytes(4 << 20, 8) + TextLike((4 << 20) + 12345, 9));
     dir_.Write("D/empty", "");
-    dir_.Write("D/noise.bin", Random(3 << 20, 10));
+    dir_.Write("D/noise.bin", RandomBytes(3 << 20, 10));
   }
   std::vector<uint8_t> ArchiveWith(unsigned workers) {
     auto request = engine_test::Request("", {dir_.str() + "/D/*.*", dir_.str() + "/D/small/*.*"});

@@ -50,13 +50,6 @@ Place Locate(const std::string& bytes, const std::string& name) {
   return place;
 }
 
-std::string Noise(size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(rng());
-  return out;
-}
-
 std::string Text(size_t size) {
   std::string text;
   for (int i = 0; text.size() < size; ++i) text += "line " + std::to_string(i * 7919LL % 100003) + "\n";
@@ -68,7 +61,7 @@ class Verify : public ::testing::Test {
   void SetUp() override {
     dir_.Write("D/a-small.txt", "small");
     dir_.Write("D/big.txt", Text(6u << 20));  // two deflated pieces
-    dir_.Write("D/noise.bin", Noise(300000, 7));  // stored
+    dir_.Write("D/noise.bin", RandomBytes(300000, 7));  // stored
     dir_.Folder("out");
     zip_ = dir_.str() + "/out/D.zip";
     dir_.Write("out/D.zip", "older archive bytes");

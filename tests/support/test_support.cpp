@@ -143,6 +143,13 @@ void ExpectAllReadersAccept(const std::string& archive) {
   EXPECT_TRUE(BsdtarAccepts(archive));
 }
 
+std::string RandomBytes(size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(rng());
+  return out;
+}
+
 std::string ReadFile(const stdfs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -166,6 +166,8 @@ bool BsdtarAccepts(const std::string& archive);
 void ExpectAllReadersAccept(const std::string& archive);
 
 std::string ReadFile(const stdfs::path& path);
+// `size` bytes that do not compress, the same for the same seed.
+std::string RandomBytes(size_t size, unsigned seed);
 std::string ReadFile(const std::string& utf8Path);
 uint32_t Crc32Of(const std::string& data);
 // Files in a folder whose name ends in ".tmp" (the engine's temporary files).
