@@ -1,7 +1,7 @@
 // The desktop notification on a session bus of the test's own (the test runs
 // under dbus-run-session), with a notification service that records what it
-// is asked to show: the call must reach it in the form the freedesktop
-// specification gives.
+// is asked to show: the call must reach it as the desktop's
+// org.freedesktop.Notifications.Notify call, argument for argument.
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
