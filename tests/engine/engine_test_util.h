@@ -113,6 +113,26 @@ inline std::vector<VersionsNeeded> ReadVersionsNeeded(zp::ByteSource& source) {
   return out;
 }
 
+// Waits until the file system's clock has passed the latest change of
+// `folder` and of everything under it: a file created from then on (such as
+// an archive's temporary) has a later status-change time.  Skip-unchanged
+// trusts only files older than the moment their archive began to be
+// written, and the clock of file times moves in steps of milliseconds.
+inline void WaitForTheFileClockToPass(const std::string& folder) {
+  namespace stdfs = std::filesystem;
+  std::string error;
+  int64_t latest = 0, t = 0;
+  if (zp::os::LatestChange(folder, t, error)) latest = t;
+  for (const auto& e : stdfs::recursive_directory_iterator(testing_support::PathOf(folder)))
+    if (zp::os::LatestChange(testing_support::Utf8(e.path()), t, error)) latest = std::max(latest, t);
+  const stdfs::path probe = testing_support::PathOf(folder).parent_path() / ".clock-probe";
+  for (t = latest; t <= latest;) {
+    std::ofstream(probe, std::ios::binary | std::ios::trunc) << "tick";
+    if (!zp::os::LatestChange(testing_support::Utf8(probe), t, error)) break;
+  }
+  stdfs::remove(probe);
+}
+
 // Installs a seam in the engine's OS layer for the life of this object.
 class SeamGuard {
  public:
