@@ -76,8 +76,7 @@ int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclud
     return ZP_ERR_READ;
   }
   if (plan.entries.empty()) {
-    reporter.Line(plan.skipped > 0 ? "error: nothing to archive: everything matched was left out (named above)"
-                                   : "error: nothing to archive");
+    reporter.Line("error: nothing to archive");
     return ZP_ERR_NOTHING;
   }
   return ZP_OK;
