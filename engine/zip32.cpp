@@ -107,7 +107,7 @@ void WriteRunRecord(const zp::RunAccount& account, ZpRunRecord* run) {
 #undef ZP_HOLDS
 
 // A message that needs no memory of its own, for the failures where none
-// may be left; a sink that throws is not heard again.
+// may be left; whatever a throwing sink throws here is dropped.
 void PrintFixed(const ZpCallbacks& callbacks, const char* text) noexcept {
   if (callbacks.print == nullptr) return;
   try {
