@@ -6,9 +6,14 @@
 # Windows in build-windows/ and runs the tests under Wine.
 # `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
 # `make fuzz` fuzzes the reader of older archives for FUZZ_SECONDS (default 600), keeping what it
-#             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.
+#             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.  Then it makes and
+#             reads back random trees for ROUNDTRIP_SECONDS (default FUZZ_SECONDS) from
+#             ROUNDTRIP_SEED (default: the time), in the sanitized tree of build-test/; a failure
+#             names the seed that `ROUNDTRIP_SEED=N ROUNDTRIP_TREES=1` repeats.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+ROUNDTRIP_SECONDS ?= $(FUZZ_SECONDS)
+ROUNDTRIP_SEED ?= $(shell date +%s)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps build build-test run test test-windows bench fuzz screenshot package clean
@@ -41,6 +46,10 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	@cmake --build build-fuzz -j $(JOBS)
 	@bash tests/fuzz/run_fuzz.sh build-fuzz/old_archive_fuzz $(FUZZ_SECONDS) build-fuzz/work
+	@test -f build-test/CMakeCache.txt || cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORLANVEY_SANITIZE=ON
+	@cmake --build build-test -j $(JOBS) --target engine_tests
+	@cd build-test && LC_ALL=C.UTF-8 TZ=Europe/Berlin ROUNDTRIP_SEED=$(ROUNDTRIP_SEED) \
+	  ROUNDTRIP_SECONDS=$(ROUNDTRIP_SECONDS) tests/engine/bin/engine_tests --gtest_filter='RoundTrip.*'
 
 screenshot: build
 	@bash scripts/screenshot.sh docs

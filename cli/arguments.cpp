@@ -29,7 +29,10 @@ const char* const kUsage =
     "  --no-verify            do not read each new archive back before it replaces\n"
     "                         the older one\n"
     "  --skip-unchanged       leave an archive that already holds exactly the\n"
-    "                         folder's files as it is\n"
+    "                         folder's files as it is (names, sizes, times, modes;\n"
+    "                         a file changed since the archive was begun counts)\n"
+    "  --skip-unchanged=check the same, and only when every entry's data also\n"
+    "                         passes its CRC (reads the archive, no source file)\n"
     "  -q, --quiet            show errors only\n"
     "  -v, --verbose          also show a line for every entry archived\n"
     "  --progress             show the progress line even when standard error is\n"
@@ -146,6 +149,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       options.noVerify = true;
     } else if (arg == "--skip-unchanged") {
       options.skipUnchanged = true;
+    } else if (arg == "--skip-unchanged=check") {
+      options.skipUnchanged = options.checkUnchanged = true;
     } else {
       return problem = "unknown option " + arg, ParseResult::kUsageError;
     }

@@ -22,6 +22,7 @@ struct CliOptions {
   bool forceProgress = false;
   bool noVerify = false;
   bool skipUnchanged = false;
+  bool checkUnchanged = false;  // --skip-unchanged=check: also check every entry's data
   std::string report;   // absolute; empty for none
   std::string saveJob;  // absolute; empty for none
 };

@@ -126,7 +126,8 @@ int RunCli(const std::vector<std::string>& args) {
   TerminalServices services(folders, options.output, options, progress);
   core::RunOptions run;
   run.engineFlags =
-      (options.noVerify ? core::kEngineNoVerify : 0u) | (options.skipUnchanged ? core::kEngineSkipUnchanged : 0u);
+      (options.noVerify ? core::kEngineNoVerify : 0u) | (options.skipUnchanged ? core::kEngineSkipUnchanged : 0u) |
+      (options.checkUnchanged ? core::kEngineCheckUnchanged : 0u);
   if (options.verbose) run.onEngineMessage = [&](const std::string& message) { services.EngineMessage(message); };
   run.onFolderStart = [&](int64_t position, int64_t count, const std::string& folder) {
     services.FolderStarted(position, count, folder);

@@ -17,7 +17,8 @@ namespace core {
 namespace {
 
 static_assert(uint32_t{kEngineNoVerify} == uint32_t{ZP_RUN_NO_VERIFY} &&
-                  uint32_t{kEngineSkipUnchanged} == uint32_t{ZP_RUN_SKIP_UNCHANGED},
+                  uint32_t{kEngineSkipUnchanged} == uint32_t{ZP_RUN_SKIP_UNCHANGED} &&
+                  uint32_t{kEngineCheckUnchanged} == uint32_t{ZP_RUN_CHECK_UNCHANGED},
               "the binding's flags are the engine's");
 
 constexpr const char* kEngineBaseName = "zip32";

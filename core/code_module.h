@@ -45,6 +45,7 @@ struct EngineOptions {
 enum EngineRunFlag : uint32_t {
   kEngineNoVerify = 1u << 0,        // do not read the new archive back before it takes its name
   kEngineSkipUnchanged = 1u << 1,   // leave an archive that already holds exactly these entries
+  kEngineCheckUnchanged = 1u << 2,  // ... only when every entry's data also passes its CRC
 };
 
 // What one run asks besides the options, and what the engine reports back.

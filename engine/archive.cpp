@@ -86,7 +86,7 @@ int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclud
 // entries and is left as it is.
 bool LeaveUnchanged(const ArchiveRequest& request, const Plan& plan, Reporter& reporter) {
   std::string difference;
-  if (!ArchiveHoldsExactly(request.archivePath, plan, difference)) {
+  if (!ArchiveHoldsExactly(request.archivePath, plan, request.checkUnchanged, reporter, difference)) {
     if (request.verbose) reporter.Line("changed: " + difference);
     return false;
   }
@@ -95,6 +95,17 @@ bool LeaveUnchanged(const ArchiveRequest& request, const Plan& plan, Reporter& r
   for (const PlannedEntry& e : plan.entries) ++(e.isFolder ? account.folders : account.files);
   reporter.Line("unchanged: the archive already holds exactly these entries");
   return true;
+}
+
+// Update and freshen with nothing newer leave the older archive as it is,
+// but only once every entry's data has passed its CRC: a damaged archive is
+// never called up to date.
+int CheckUnchangedOld(OldArchive& old, const std::string& path, Reporter& reporter) {
+  std::string error;
+  int rc = old.CheckEntries(reporter, error);
+  if (rc == ZP_ERR_ARCHIVE) reporter.Line("error: cannot update " + path + ": " + error);
+  if (rc == ZP_ERR_CANCELLED) reporter.Line("cancelled: the archive was left as it was");
+  return rc;
 }
 
 // The entries go into the temporary file, through a test's tampering sink
@@ -172,8 +183,10 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
   if (int rc = PlanRun(request, exclude, reporter, plan); rc != ZP_OK) return rc;
   if (request.skipUnchanged && target.exists && LeaveUnchanged(request, plan, reporter))
     return Finish(ZP_OK, reporter, plan.skipped);
+  if (reporter.Stopped()) return CommitOrDiscard(ZP_ERR_CANCELLED, std::string(), target.path, sink, reporter);
   const MergedEntries merged = MergeWithOld(request, plan, old.get());
   if (old && merged.changes == 0) {
+    if (int rc = CheckUnchangedOld(*old, target.path, reporter); rc != ZP_OK) return rc;
     reporter.Line("nothing to update: the archive is up to date");
     return Finish(ZP_OK, reporter, plan.skipped);
   }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "pathrules.h"
+
 namespace zp {
 namespace {
 
@@ -10,30 +12,6 @@ namespace {
 // its end, where the reason is.
 constexpr size_t kKeptStart = 1024;
 constexpr const char* kCutMark = " ... ";
-
-// The length of the valid UTF-8 sequence at `i` (with its code point), or 0.
-size_t Utf8Sequence(const std::string& s, size_t i, uint32_t& cp) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t lead = byte(i);
-  size_t length;
-  uint32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
 
 void AppendHex(std::string& out, const char* format, unsigned value) {
   char text[16];
@@ -86,7 +64,7 @@ std::string EscapeForMessage(const std::string& text) {
       continue;
     }
     uint32_t cp = 0;
-    size_t length = Utf8Sequence(text, i, cp);
+    size_t length = pathrules::Utf8SequenceAt(text, i, cp);
     if (length == 0) {
       AppendHex(out, "\\x%02X", c);
       ++i;

@@ -78,4 +78,12 @@ int OldArchive::CopyEntry(size_t index, ZipWriter& writer, Reporter& reporter, s
   return ZP_OK;
 }
 
+int OldArchive::CheckEntries(Reporter& reporter, std::string& error) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!reader_.ReadEntry(i, [&](const uint8_t*, size_t) { return reporter.Tick(); }, error))
+      return reporter.Stopped() ? ZP_ERR_CANCELLED : ZP_ERR_ARCHIVE;
+  }
+  return ZP_OK;
+}
+
 }  // namespace zp

@@ -33,6 +33,12 @@ class OldArchive {
   // Returns ZP_OK, or ZP_ERR_ARCHIVE (the entry is damaged), ZP_ERR_WRITE
   // (the writer failed) or ZP_ERR_CANCELLED, with `error` saying why.
   int CopyEntry(size_t index, ZipWriter& writer, Reporter& reporter, std::string& error);
+  // Reads every entry's data and checks it against its size and CRC, as
+  // copying would, ticking `reporter`: an archive that an update leaves as
+  // it is must be as sound as one it copies.  Returns ZP_OK, or
+  // ZP_ERR_ARCHIVE (an entry is damaged) or ZP_ERR_CANCELLED, with `error`
+  // saying why.
+  int CheckEntries(Reporter& reporter, std::string& error);
 
  private:
   FileSource source_;

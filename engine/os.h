@@ -140,6 +140,18 @@ std::string TemporaryName(const std::string& archiveName, uint32_t tag);
 // ".zip" archive, so that a later run may remove it once its writer is gone.
 bool IsTemporaryName(const std::string& name, const std::string& archiveName);
 
+// Times for telling whether a file may have changed since a moment, in
+// nanoseconds since 1970.  LatestChange: the latest of the modification and
+// status-change times of `path` itself and, for a link, of what it leads to
+// (the status-change time moves with every write, rename, link or mode
+// change, and no one can set it back; Windows: its change time).
+// WritingStarted: when the file at `path` began to be written: its birth
+// time where the file system keeps one (a temporary file is created before
+// the run that fills it reads a source), else its modification time.  Both
+// false with `error` set when the file cannot be examined.
+bool LatestChange(const std::string& path, int64_t& nanoseconds, std::string& error);
+bool WritingStarted(const std::string& path, int64_t& nanoseconds, std::string& error);
+
 // Sets a file's modification time (seconds since 1970); false on failure.
 bool SetModificationTime(const std::string& path, int64_t mtime);
 

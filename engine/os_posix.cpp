@@ -364,6 +364,37 @@ void OutputFile::Discard() {
   unnamed_ = false;
 }
 
+namespace {
+int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+}  // namespace
+
+bool LatestChange(const std::string& path, int64_t& nanoseconds, std::string& error) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    error = Reason(errno);
+    return false;
+  }
+  nanoseconds = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+  if (!S_ISLNK(st.st_mode)) return true;
+  if (stat(path.c_str(), &st) != 0) {
+    error = "dangling link (" + Reason(errno) + ")";
+    return false;
+  }
+  nanoseconds = std::max({nanoseconds, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)});
+  return true;
+}
+
+bool WritingStarted(const std::string& path, int64_t& nanoseconds, std::string& error) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) {
+    error = Reason(errno);
+    return false;
+  }
+  const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+  nanoseconds = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  return true;
+}
+
 bool SetModificationTime(const std::string& path, int64_t mtime) {
   struct timespec times[2];
   times[0].tv_sec = 0;

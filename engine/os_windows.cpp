@@ -400,6 +400,48 @@ void OutputFile::Discard() {
   unnamed_ = false;
 }
 
+namespace {
+// 100-nanosecond steps since 1601 to nanoseconds since 1970.
+int64_t Nanoseconds(int64_t fileTime) { return (fileTime - 116444736000000000LL) * 100; }
+
+// The later of the last write and change times of the file `path` names, or
+// of the link itself (`ownName`).
+bool ChangeTimeOf(const std::wstring& path, bool ownName, int64_t& nanoseconds, std::string& error) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (ownName ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  FILE_BASIC_INFO basic{};
+  bool ok = GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) != 0;
+  if (!ok) error = Reason(GetLastError());
+  CloseHandle(h);
+  if (ok) nanoseconds = Nanoseconds(std::max(basic.LastWriteTime.QuadPart, basic.ChangeTime.QuadPart));
+  return ok;
+}
+}  // namespace
+
+bool LatestChange(const std::string& path, int64_t& nanoseconds, std::string& error) {
+  std::wstring wide = Wide(path);
+  int64_t own = 0, followed = 0;
+  if (!ChangeTimeOf(wide, true, own, error) || !ChangeTimeOf(wide, false, followed, error)) return false;
+  nanoseconds = std::max(own, followed);
+  return true;
+}
+
+bool WritingStarted(const std::string& path, int64_t& nanoseconds, std::string& error) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  nanoseconds = Nanoseconds((static_cast<int64_t>(data.ftCreationTime.dwHighDateTime) << 32) |
+                            data.ftCreationTime.dwLowDateTime);
+  return true;
+}
+
 bool SetModificationTime(const std::string& path, int64_t mtime) {
   HANDLE h = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;

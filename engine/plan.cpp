@@ -9,6 +9,7 @@
 #include <cctype>
 #include <set>
 
+#include "entry_name.h"
 #include "pathrules.h"
 
 namespace zp {
@@ -195,6 +196,17 @@ class Planner {
     reporter_.LeftOut(path, reason, "warning: cannot read " + path + ": " + reason + " (left out)");
   }
 
+  // A name that no archive may hold (entry_name.h) is left out here, before
+  // anything is written, and named with the reason.
+  bool LeftOutForItsName(const std::string& path, const std::string& name) {
+    std::string problem = EntryNameProblem(name);
+    if (problem.empty()) return false;
+    ++skipped_;
+    std::string reason = "its name in the archive \"" + name + "\" " + problem;
+    reporter_.LeftOut(path, reason, "warning: " + path + ": " + reason + " (left out)");
+    return true;
+  }
+
   void NameEntries(Plan& plan) {
     if (matches_.empty()) return;
     // The base folder is the deepest folder holding every holder; names are
@@ -232,6 +244,7 @@ class Planner {
       }
       if (name.empty()) continue;  // the file system's root itself
       if (m.info.isFolder) name += '/';
+      if (LeftOutForItsName(m.path, name)) continue;
       if (!names.insert(FoldCase(name)).second) {
         ++skipped_;
         reporter_.LeftOut(m.path, "has the same name in the archive as another entry, " + name,

@@ -28,6 +28,7 @@ struct ArchiveRequest {
   unsigned workers = 0;  // 0: one per usable CPU
   bool verify = true;          // read the new archive back before it takes its name
   bool skipUnchanged = false;  // leave an archive that already lists exactly these entries
+  bool checkUnchanged = false;  // skip only when every entry's data also passes its CRC
 };
 
 // What the caller is told besides the result: the figures of the run and,

@@ -1,6 +1,7 @@
 #include "unchanged.h"
 
 #include "entry_header.h"
+#include "os.h"
 #include "zip_reader.h"
 #include "zip_records.h"
 
@@ -22,14 +23,33 @@ std::string Difference(const ZipEntry& entry, const PlannedEntry& planned) {
   return std::string();
 }
 
+// Why the file of `planned` may hold other bytes than the archive although
+// its name, size and time agree, or empty: it changed, or may have, after
+// the archive began to be written (`writingStarted`).
+std::string ChangedSince(const PlannedEntry& planned, int64_t writingStarted) {
+  if (planned.isFolder) return std::string();
+  int64_t changed = 0;
+  std::string error;
+  if (!os::LatestChange(planned.sourcePath, changed, error)) return planned.entryName + " cannot be examined: " + error;
+  if (changed >= writingStarted)
+    return planned.entryName + " changed, or may have, after the archive began to be written";
+  return std::string();
+}
+
 }  // namespace
 
-bool ArchiveHoldsExactly(const std::string& archivePath, const Plan& plan, std::string& difference) {
+bool ArchiveHoldsExactly(const std::string& archivePath, const Plan& plan, bool checkData, Reporter& reporter,
+                         std::string& difference) {
   FileSource file;
   ZipReader reader;
   std::string error;
   if (!file.Open(archivePath, error) || !reader.Open(file, error)) {
     difference = "the archive cannot be read: " + error;
+    return false;
+  }
+  int64_t writingStarted = 0;
+  if (!os::WritingStarted(archivePath, writingStarted, error)) {
+    difference = "the archive cannot be examined: " + error;
     return false;
   }
   const std::vector<ZipEntry>& entries = reader.Entries();
@@ -40,7 +60,14 @@ bool ArchiveHoldsExactly(const std::string& archivePath, const Plan& plan, std::
   }
   for (size_t i = 0; i < plan.entries.size(); ++i) {
     difference = Difference(entries[i], plan.entries[i]);
+    if (difference.empty()) difference = ChangedSince(plan.entries[i], writingStarted);
     if (!difference.empty()) return false;
+  }
+  for (size_t i = 0; checkData && i < entries.size(); ++i) {
+    if (!reader.ReadEntry(i, [&](const uint8_t*, size_t) { return reporter.Tick(); }, error)) {
+      difference = error;
+      return false;
+    }
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "zip32.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -17,6 +18,7 @@ struct ThreadState {
   ZpCallbacks callbacks{};
   ZpOptions options{};
   std::string rootDirectory;
+  bool rootLost = false;  // the root directory's text could not be kept
 };
 
 ThreadState& State() {
@@ -63,44 +65,79 @@ int LevelOf(char byte) {
   return -1;
 }
 
-// Reads the part of the run record that the caller's version has.
+// Whether the caller's run record, `size` bytes long, holds all of the field
+// at `offset` that is `width` bytes wide.  A record of an older, shorter
+// version ends before the fields it does not know, and may end in the middle
+// of one: such a field is neither read nor written.
+bool Holds(uint32_t size, size_t offset, size_t width) { return offset + width <= size; }
+#define ZP_HOLDS(run, field) Holds((run)->size, offsetof(ZpRunRecord, field), sizeof(ZpRunRecord::field))
+
+// Reads the fields of the run record that the caller's version has whole.
 bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunAccount& account) {
   if (run == nullptr) return true;
   if (run->size < ZP_RUN_RECORD_MIN_SIZE || run->version == 0) return false;
-  ZpRunRecord r{};
-  std::memcpy(&r, run, std::min<size_t>(run->size, sizeof r));
-  request.verify = (r.flags & ZP_RUN_NO_VERIFY) == 0;
-  request.skipUnchanged = (r.flags & ZP_RUN_SKIP_UNCHANGED) != 0;
-  if (r.leftOut != nullptr) {
-    account.onLeftOut = [fn = r.leftOut, context = r.context](const std::string& path, const std::string& reason) {
+  const uint32_t flags = run->flags;
+  request.verify = (flags & ZP_RUN_NO_VERIFY) == 0;
+  request.skipUnchanged = (flags & ZP_RUN_SKIP_UNCHANGED) != 0;
+  request.checkUnchanged = (flags & ZP_RUN_CHECK_UNCHANGED) != 0;
+  // The callbacks need their context: without it whole, neither is called.
+  if (!ZP_HOLDS(run, context)) return true;
+  void* context = run->context;
+  if (run->leftOut != nullptr) {
+    account.onLeftOut = [fn = run->leftOut, context](const std::string& path, const std::string& reason) {
       fn(context, path.c_str(), reason.c_str());
     };
   }
-  if (r.progress != nullptr) {
-    account.onProgress = [fn = r.progress, context = r.context](uint64_t done, uint64_t total) {
-      fn(context, done, total);
-    };
+  if (run->progress != nullptr) {
+    account.onProgress = [fn = run->progress, context](uint64_t done, uint64_t total) { fn(context, done, total); };
   }
   return true;
 }
 
-// Writes the account back into as much of the record as the caller has.
+// Writes the account into the fields the caller's record has whole.
 void WriteRunRecord(const zp::RunAccount& account, ZpRunRecord* run) {
   if (run == nullptr || run->size < ZP_RUN_RECORD_MIN_SIZE) return;
-  ZpRunRecord r{};
-  std::memcpy(&r, run, std::min<size_t>(run->size, sizeof r));
-  r.unchanged = account.unchanged ? 1 : 0;
-  r.files = account.files;
-  r.folders = account.folders;
-  r.bytesRead = account.bytesRead;
-  r.bytesWritten = account.bytesWritten;
-  r.leftOutCount = account.leftOut;
-  std::memcpy(run, &r, std::min<size_t>(run->size, sizeof r));
+  if (ZP_HOLDS(run, unchanged)) run->unchanged = account.unchanged ? 1 : 0;
+  if (ZP_HOLDS(run, files)) run->files = account.files;
+  if (ZP_HOLDS(run, folders)) run->folders = account.folders;
+  if (ZP_HOLDS(run, bytesRead)) run->bytesRead = account.bytesRead;
+  if (ZP_HOLDS(run, bytesWritten)) run->bytesWritten = account.bytesWritten;
+  if (ZP_HOLDS(run, leftOutCount)) run->leftOutCount = account.leftOut;
+}
+#undef ZP_HOLDS
+
+// A message that needs no memory of its own, for the failures where none
+// may be left; whatever a throwing sink throws here is dropped.
+void PrintFixed(const ZpCallbacks& callbacks, const char* text) noexcept {
+  if (callbacks.print == nullptr) return;
+  try {
+    callbacks.print(text, static_cast<int32_t>(std::strlen(text)));
+  } catch (...) {
+  }
 }
 
-int32_t Archive(int32_t count, char* archivePath, char** names, ZpRunRecord* run) {
+// Runs one exported call's work so that nothing thrown inside, by the engine
+// or by a caller's callback, crosses the C boundary.
+template <typename Work>
+int32_t Guarded(const ZpCallbacks& callbacks, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    PrintFixed(callbacks, "error: out of memory\n");
+  } catch (const std::exception& e) {
+    try {
+      Print(callbacks, std::string("error: ") + e.what() + "\n");
+    } catch (...) {
+      PrintFixed(callbacks, "error: internal failure\n");
+    }
+  } catch (...) {
+    PrintFixed(callbacks, "error: internal failure\n");
+  }
+  return ZP_ERR_INTERNAL;
+}
+
+int32_t Archive(const ZpCallbacks& callbacks, int32_t count, char* archivePath, char** names, ZpRunRecord* run) {
   ThreadState& state = State();
-  const ZpCallbacks callbacks = state.callbacks;
   const ZpOptions& o = state.options;
   if (archivePath == nullptr || archivePath[0] == '\0' || count < 0 || (count > 0 && names == nullptr)) {
     Print(callbacks, "error: no archive name, or no names to archive\n");
@@ -112,12 +149,16 @@ int32_t Archive(int32_t count, char* archivePath, char** names, ZpRunRecord* run
       return ZP_ERR_UNSUPPORTED;
     }
   }
+  if (state.rootLost) {
+    Print(callbacks, "error: out of memory while keeping the root directory\n");
+    return ZP_ERR_INTERNAL;
+  }
   int level = LevelOf(o.level);
   if (level < 0) {
     Print(callbacks, "error: compression level " + std::to_string(static_cast<int>(o.level)) + " is not 0 to 9\n");
     return ZP_ERR_UNSUPPORTED;
   }
-  try {
+  {
     zp::ArchiveRequest request;
     zp::RunAccount account;
     if (!ReadRunRecord(run, request, account)) {
@@ -148,13 +189,12 @@ int32_t Archive(int32_t count, char* archivePath, char** names, ZpRunRecord* run
     int32_t rc = zp::RunArchive(request, reporter);
     WriteRunRecord(reporter.Account(), run);
     return rc;
-  } catch (const std::bad_alloc&) {
-    Print(callbacks, "error: out of memory\n");
-    return ZP_ERR_INTERNAL;
-  } catch (const std::exception& e) {
-    Print(callbacks, std::string("error: ") + e.what() + "\n");
-    return ZP_ERR_INTERNAL;
   }
+}
+
+int32_t GuardedArchive(int32_t count, char* archivePath, char** names, ZpRunRecord* run) noexcept {
+  const ZpCallbacks callbacks = State().callbacks;
+  return Guarded(callbacks, [&] { return Archive(callbacks, count, archivePath, names, run); });
 }
 
 }  // namespace
@@ -169,19 +209,28 @@ ZP_EXPORT int32_t ZP_CALL ZpInit(const ZpCallbacks* callbacks) {
 ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions* options) {
   ThreadState& state = State();
   state.options = options != nullptr ? *options : ZpOptions{};
-  state.rootDirectory = options != nullptr && options->rootDirectory != nullptr ? options->rootDirectory : "";
   state.options.rootDirectory = nullptr;
   state.options.date = nullptr;
   if (options != nullptr) options->encryptionAvailable = 0;
+  // Copying the root directory's text is the one step that may fail (out of
+  // memory); the root is then taken as the current folder's, and ZpArchive
+  // refuses the run rather than resolve names against another folder.
+  try {
+    state.rootDirectory = options != nullptr && options->rootDirectory != nullptr ? options->rootDirectory : "";
+    state.rootLost = false;
+  } catch (...) {
+    state.rootDirectory.clear();
+    state.rootLost = true;
+  }
   return 1;
 }
 
 ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char* archivePath, char** names) {
-  return Archive(count, archivePath, names, nullptr);
+  return GuardedArchive(count, archivePath, names, nullptr);
 }
 
 ZP_EXPORT int32_t ZP_CALL ZpArchiveEx(int32_t count, char* archivePath, char** names, ZpRunRecord* run) {
-  return Archive(count, archivePath, names, run);
+  return GuardedArchive(count, archivePath, names, run);
 }
 
 }  // extern "C"

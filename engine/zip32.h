@@ -33,10 +33,15 @@
  *   - Entry names are relative to the parent of the base folder (the deepest
  *     folder that holds everything matched): archiving /data/Photos/... gives
  *     "Photos/a.txt", "Photos/Trips/", "Photos/Trips/b.txt".  No entry name is
- *     absolute, names a drive, or holds a ".." part.
+ *     absolute, names a drive, or holds a ".." part, with '\' taken as a
+ *     separator too (as Windows extractors take it): a file whose name would
+ *     be one is left out before anything is written, named in a warning.
+ *     The archive's reader of older archives follows the same rule.
  *   - Modification time as DOS time and as an extended timestamp; the Unix
  *     mode (Linux) or DOS attributes (Windows); the UTF-8 flag on names that
- *     are not plain ASCII; deflate, or stored when deflate does not shrink an
+ *     are not plain ASCII and are valid UTF-8 (a name that is not, such as
+ *     one with an encoded surrogate or an overlong form, is stored as its
+ *     exact bytes without the flag); deflate, or stored when deflate does not shrink an
  *     entry; Zip64 records exactly when sizes, offsets or the entry count need
  *     them.  Compression uses every CPU the process may run on; the archive's
  *     bytes and the messages are the same whatever the number of CPUs.
@@ -70,8 +75,10 @@ enum ZpResult {
     /* The archive is complete at its path. */
     ZP_OK = 0,
     /* The archive is complete, but some files or folders could not be read
-     * (gone, unreadable, unlistable, a dangling link, not a regular file) or
-     * had a name already used in the archive, and were left out; or a file
+     * (gone, unreadable, unlistable, a dangling link, not a regular file),
+     * had a name already used in the archive, or would have had an entry
+     * name no archive may hold (absolute, a drive, a ".." part), and were
+     * left out before anything was written; or a file
      * changed size while it was read (its entry holds the bytes read); or
      * the archive's folder could not be flushed to disk after the archive
      * took its name.  Each is named in a "warning:" message. */
@@ -220,9 +227,15 @@ ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char *archivePath, char **nam
  *
  * The record starts with its own size and version, so that a caller built
  * against an older, shorter record keeps working: the engine reads and writes
- * only the first `size` bytes and uses defaults for the rest.  A record whose
+ * only the first `size` bytes and uses defaults for the rest: a field is read
+ * or written only when it lies whole within them (a record that ends in the
+ * middle of a field is as one that ends before it), and the callbacks are
+ * called only when `context` lies whole within them too.  A record whose
  * size is smaller than ZP_RUN_RECORD_MIN_SIZE, or whose version is 0, is
- * refused with ZP_ERR_ARGS. */
+ * refused with ZP_ERR_ARGS.
+ *
+ * No call of this library lets a C++ exception out: a failure inside (or a
+ * callback that throws) ends the run with ZP_ERR_INTERNAL. */
 
 #define ZP_RUN_RECORD_VERSION 1
 #define ZP_RUN_RECORD_MIN_SIZE 16
@@ -240,8 +253,17 @@ enum ZpRunFlags {
      * second, modes, folder entries), leave it as it is without reading a
      * source file: ZP_OK with `unchanged` set to 1, `files` and `folders`
      * counting the archive's entries, `bytesRead` and `bytesWritten` 0.  An
-     * archive that differs, cannot be read or is missing gets a full run. */
-    ZP_RUN_SKIP_UNCHANGED = 1u << 1
+     * archive that differs, cannot be read or is missing gets a full run.
+     * So does a file whose modification or status-change time (or its
+     * link's) is not strictly older than the moment the archive began to be
+     * written: it may have changed after it was read, within the same second,
+     * or been replaced keeping its name, size and time.  Entry data is not
+     * read: damage inside it is found by ZP_RUN_CHECK_UNCHANGED. */
+    ZP_RUN_SKIP_UNCHANGED = 1u << 1,
+    /* With ZP_RUN_SKIP_UNCHANGED: leave the archive only when every entry's
+     * data also decompresses to its recorded size and CRC (the archive is
+     * read once, no source file is); a damaged archive gets a full run. */
+    ZP_RUN_CHECK_UNCHANGED = 1u << 2
 };
 
 /* Called on the ZpArchiveEx thread, during the call only, as entry data is

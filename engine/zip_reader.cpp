@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "entry_name.h"
 #include "zip_records.h"
 #include "zip_writer.h"
 
@@ -125,34 +126,15 @@ bool MemorySource::ReadAt(uint64_t offset, void* buffer, size_t size, std::strin
 }
 
 bool IsSafeEntryName(const std::string& name, std::string& why) {
+  std::string problem = EntryNameProblem(name);
+  if (problem.empty()) return true;
   if (name.empty()) {
     why = "an entry has an empty name";
-    return false;
+  } else {
+    // A NUL would end the name early in the messages: it is shown up to it.
+    why = "the name " + Quoted(name.substr(0, name.find('\0'))) + " " + problem;
   }
-  if (name.find('\0') != std::string::npos) {
-    why = "the name " + Quoted(name.substr(0, name.find('\0'))) + " holds a NUL byte";
-    return false;
-  }
-  auto separator = [](char c) { return c == '/' || c == '\\'; };
-  if (separator(name[0])) {
-    why = "the name " + Quoted(name) + " is absolute";
-    return false;
-  }
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-    why = "the name " + Quoted(name) + " names a drive";
-    return false;
-  }
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = start;
-    while (end < name.size() && !separator(name[end])) ++end;
-    if (name.compare(start, end - start, "..") == 0 && end - start == 2) {
-      why = "the name " + Quoted(name) + " holds a \"..\" part";
-      return false;
-    }
-    start = end + 1;
-  }
-  return true;
+  return false;
 }
 
 bool ZipReader::Open(ByteSource& source, std::string& error) {

@@ -78,8 +78,9 @@ struct ZipEntry {
   std::vector<uint8_t> extra; // the central directory's extra field
 };
 
-// Whether `name` may be an entry name: not empty, no NUL, not absolute, no
-// drive, no ".." part (with either separator).  Otherwise `why` says why.
+// Whether `name` may be an entry name (entry_name.h: not empty, no NUL, not
+// absolute, no drive, no ".." part with either separator).  Otherwise `why`
+// says why.
 bool IsSafeEntryName(const std::string& name, std::string& why);
 // The modification time of an extended timestamp block in an entry's extra
 // field; false when the field holds none (or a block runs past its end).

@@ -22,6 +22,7 @@
 #include "zip_writer.h"
 
 #include "os.h"
+#include "pathrules.h"
 #include "zip_records.h"
 
 namespace zp {
@@ -68,25 +69,13 @@ bool IsPlainAscii(const std::string& s) {
   return true;
 }
 
-bool IsUtf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t extra;
-    if (c < 0x80) extra = 0;
-    else if ((c >> 5) == 6) extra = 1;
-    else if ((c >> 4) == 14) extra = 2;
-    else if ((c >> 3) == 30) extra = 3;
-    else return false;
-    if (extra > s.size() - i - 1) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += extra + 1;
-  }
-  return true;
+// The UTF-8 flag tells readers to decode the name as UTF-8; a name that is
+// not strictly valid UTF-8 (an overlong form, an encoded surrogate, a code
+// point past U+10FFFF, a cut-short sequence) makes strict readers refuse the
+// whole archive, so such a name is stored as its exact bytes without the flag.
+uint16_t FlagsFor(const std::string& name) {
+  return (!IsPlainAscii(name) && pathrules::IsValidUtf8(name)) ? zip::kFlagUtf8 : 0;
 }
-
-uint16_t FlagsFor(const std::string& name) { return (!IsPlainAscii(name) && IsUtf8(name)) ? zip::kFlagUtf8 : 0; }
 
 }  // namespace
 
@@ -111,14 +100,19 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
   size_t extraLength = extra.size() + (h.zip64 ? kZip64LocalBlock : 0);
   if (h.name.size() > 0xFFFF || extraLength > 0xFFFF) return Fail("cannot write the entry header: the name is too long");
-  entry_ = OpenEntry{h, sink_.Tell(), 0, 0};
+  entry_ = OpenEntry{h, sink_.Tell(), 0, 0, false};
+  // An entry has a Zip64 field in its local header (sizes reserved) or in its
+  // central record (sizes or offset past 4 GiB); the offset is known now and
+  // sizes past 4 GiB need the reserved field, so both records can say from
+  // the start that the entry needs Zip64 to be extracted.
+  entry_.needsZip64 = h.zip64 || entry_.offset >= kZip64Limit;
   written_.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}});
   // Local file header.  CRC and sizes are filled in by EndEntry; an entry
   // that may reach 4 GiB gets saturated sizes and a Zip64 block for them.
   std::vector<uint8_t> header;
   header.reserve(zip::kLocalHeaderLength + h.name.size() + extraLength);
   Put32(header, zip::kLocalHeaderSignature);
-  Put16(header, h.zip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
+  Put16(header, entry_.needsZip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
   Put16(header, FlagsFor(h.name));
   Put16(header, h.method);
   Put32(header, h.dosTime);                                    // time, then date
@@ -164,8 +158,10 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
   uint16_t zip64Data = static_cast<uint16_t>(8 * (rawBig + compressedBig + offsetBig));
   std::vector<uint8_t>& r = central_;
   Put32(r, zip::kCentralHeaderSignature);
-  Put16(r, zip64 ? static_cast<uint16_t>((h.madeBy & 0xFF00) | kVersionZip64) : h.madeBy);
-  Put16(r, zip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
+  // The same "version needed" as the local header: readers compare them.
+  const bool needsZip64 = zip64 || entry_.needsZip64;
+  Put16(r, needsZip64 ? static_cast<uint16_t>((h.madeBy & 0xFF00) | kVersionZip64) : h.madeBy);
+  Put16(r, needsZip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
   Put16(r, FlagsFor(h.name));
   Put16(r, h.method);
   Put32(r, h.dosTime);

@@ -76,6 +76,7 @@ class ZipWriter {
     uint64_t offset = 0;         // of its local header
     uint64_t zip64Extra = 0;     // of the local Zip64 block, 0: none
     uint64_t compressedSize = 0;
+    bool needsZip64 = false;     // "version needed" is 4.5 in both records
   };
 
   bool Fail(const std::string& what);

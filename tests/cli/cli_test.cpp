@@ -138,15 +138,20 @@ TEST_F(CliRun, SkipUnchangedLeavesTheArchiveAndNoVerifyStillMakesOne) {
   auto first = Cli({"--no-verify", "-o", out_, dir_.str() + "/src/Photos"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ExpectAllReadersAccept(out_ + "/Photos.zip");
-  // Same size and time, other bytes: only a run that reads the file sees it.
+  for (const char* skip : {"--skip-unchanged", "--skip-unchanged=check"}) {
+    auto skipped = Cli({skip, "-o", out_, dir_.str() + "/src/Photos"});
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
+    EXPECT_NE(LastLine(skipped.err).find(" 0 made, 1 unchanged,"), std::string::npos) << skip << skipped.err;
+  }
+  // Same size and time, other bytes: the file changed after the archive was
+  // begun, so the skip does not trust it.
   stdfs::path path = dir_.path() / "src/Photos/a.txt";
   auto time = stdfs::last_write_time(path);
   dir_.Write("src/Photos/a.txt", "A");
   stdfs::last_write_time(path, time);
-  auto skipped = Cli({"--skip-unchanged", "-o", out_, dir_.str() + "/src/Photos"});
-  EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
-  EXPECT_NE(LastLine(skipped.err).find(" 0 made, 1 unchanged,"), std::string::npos) << skipped.err;
-  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("a"));
+  auto remade = Cli({"--skip-unchanged", "-o", out_, dir_.str() + "/src/Photos"});
+  EXPECT_NE(LastLine(remade.err).find(" 1 made, 0 unchanged,"), std::string::npos) << remade.err;
+  EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("A"));
   auto full = Cli({"-o", out_, dir_.str() + "/src/Photos"});
   EXPECT_NE(LastLine(full.err).find(" 1 made, 0 unchanged,"), std::string::npos) << full.err;
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip"))["Photos/a.txt"].crc, Crc32Of("A"));

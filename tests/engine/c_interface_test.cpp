@@ -1,4 +1,8 @@
 // The exported C calls, as a caller of the library uses them.
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -133,6 +137,69 @@ TEST(CInterface, ShortOrUnversionedRunRecordsAreRefused) {
       << g_messages;
   EXPECT_EQ(older.unchanged, 0u);
   EXPECT_EQ(older.guard, 0x1122334455667788u);
+}
+
+// A caller whose record ends anywhere from the smallest valid size to the
+// full one, even in the middle of a field (20 bytes: half of the progress
+// address): the engine takes and fills only the fields that lie whole within
+// the record, calls only callbacks it has whole, and writes nothing beyond.
+TEST(CInterface, RecordsOfEveryShorterSizeAreTakenFieldByField) {
+  testing_support::TempDir dir;
+  dir.Write("D/a.txt", std::string(1000, 'a'));
+  testing_support::UnreadableFile unreadable(dir.path() / "D/dangling");
+  ZpOptions options{};
+  for (uint32_t size = ZP_RUN_RECORD_MIN_SIZE; size <= sizeof(ZpRunRecord); ++size) {
+    Heard heard;
+    ZpRunRecord full{};
+    full.size = size;
+    full.version = ZP_RUN_RECORD_VERSION;
+    full.progress = &HearProgress;
+    full.leftOut = &HearLeftOut;
+    full.context = &heard;
+    // The caller's memory: its record, then bytes that are not the engine's.
+    unsigned char memory[sizeof(ZpRunRecord) + 8];
+    std::memset(memory, 0xA5, sizeof memory);
+    std::memcpy(memory, &full, size);
+    auto* run = reinterpret_cast<ZpRunRecord*>(memory);
+    int32_t rc = RunWith(options, dir.str() + "/D.zip", {dir.str() + "/D/*.*"}, run);
+    EXPECT_EQ(rc, ZP_WARN_SKIPPED) << "size " << size << ": " << g_messages;
+    for (size_t i = size; i < sizeof memory; ++i)
+      ASSERT_EQ(memory[i], 0xA5) << "size " << size << ": byte " << i << " was written";
+    auto holds = [&](size_t offset, size_t width) { return offset + width <= size; };
+    const bool hasContext = holds(offsetof(ZpRunRecord, context), sizeof(void*));
+    EXPECT_EQ(heard.progressCalls > 0, hasContext) << "size " << size;
+    EXPECT_EQ(heard.leftOut.size(), hasContext ? 1u : 0u) << "size " << size;
+    uint64_t files = 0;
+    if (holds(offsetof(ZpRunRecord, files), sizeof files)) {
+      std::memcpy(&files, memory + offsetof(ZpRunRecord, files), sizeof files);
+      EXPECT_EQ(files, 1u) << "size " << size;
+    }
+    uint64_t leftOutCount = 0;
+    if (holds(offsetof(ZpRunRecord, leftOutCount), sizeof leftOutCount)) {
+      std::memcpy(&leftOutCount, memory + offsetof(ZpRunRecord, leftOutCount), sizeof leftOutCount);
+      EXPECT_EQ(leftOutCount, 1u);
+    }
+  }
+}
+
+// A message sink that throws (a C++ caller's mistake) ends the run with an
+// internal failure; nothing crosses the C boundary and no archive is left.
+int32_t ZP_CALL Throwing(const char*, int32_t) { throw std::runtime_error("the caller's sink failed"); }
+
+TEST(CInterface, NothingThrownCrossesTheCBoundary) {
+  testing_support::TempDir dir;
+  dir.Write("D/a.txt", "a");
+  ZpCallbacks callbacks{&Throwing, nullptr, nullptr, nullptr};
+  ZpInit(&callbacks);
+  ZpOptions options{};
+  ZpSetOptions(&options);
+  std::string archive = dir.str() + "/D.zip";
+  std::string name = dir.str() + "/D/*.*";
+  char* table[] = {name.data()};
+  EXPECT_EQ(ZpArchive(1, archive.data(), table), ZP_ERR_INTERNAL);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "D.zip"));
+  EXPECT_TRUE(testing_support::TempFilesIn(dir.path()).empty());
+  ZpInit(nullptr);
 }
 
 }  // namespace

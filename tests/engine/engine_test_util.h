@@ -12,6 +12,7 @@
 #include "os.h"
 #include "request.h"
 #include "sink.h"
+#include "zip_reader.h"
 #include "test_support.h"
 
 namespace engine_test {
@@ -56,6 +57,80 @@ inline zp::ArchiveRequest Request(const std::string& archive, std::vector<std::s
   r.names = std::move(names);
   r.rootDirectory = "/";
   return r;
+}
+
+// Each entry's "version needed to extract" as its local header and its
+// central record give it, in directory order, with whether the entry has a
+// Zip64 field in either.  Reads the records itself (ZipReader keeps
+// neither version), from an archive without an archive comment.
+struct VersionsNeeded {
+  uint16_t local = 0;
+  uint16_t central = 0;
+  bool zip64 = false;
+};
+inline std::vector<VersionsNeeded> ReadVersionsNeeded(zp::ByteSource& source) {
+  auto get = [&](uint64_t offset, size_t size) {
+    std::vector<uint8_t> bytes(size);
+    std::string error;
+    if (!source.ReadAt(offset, bytes.data(), size, error)) bytes.assign(size, 0);
+    uint64_t v = 0;
+    for (size_t i = size; i-- > 0;) v = (v << 8) | bytes[i];
+    return v;
+  };
+  // Whether an extra field of `size` bytes at `offset` holds a Zip64 block.
+  auto hasZip64 = [&](uint64_t offset, uint64_t size) {
+    for (uint64_t i = 0; i + 4 <= size; i += 4 + get(offset + i + 2, 2))
+      if (get(offset + i, 2) == 0x0001) return true;
+    return false;
+  };
+  const uint64_t end = source.Size() - 22;
+  uint64_t count = get(end + 10, 2), at = get(end + 16, 4);
+  if (at == 0xFFFFFFFF || count == 0xFFFF) {
+    uint64_t zip64End = get(end - 20 + 8, 8);
+    count = get(zip64End + 32, 8);
+    at = get(zip64End + 48, 8);
+  }
+  std::vector<VersionsNeeded> out;
+  for (uint64_t i = 0; i < count; ++i) {
+    VersionsNeeded v;
+    v.central = static_cast<uint16_t>(get(at + 6, 2));
+    uint64_t nameLength = get(at + 28, 2), extraLength = get(at + 30, 2), commentLength = get(at + 32, 2);
+    uint64_t local = get(at + 42, 4);
+    v.zip64 = hasZip64(at + 46 + nameLength, extraLength);
+    if (local == 0xFFFFFFFF) {
+      // The offset is the Zip64 block's last value; only offsets at the limit
+      // or beyond are found here, so search the block for it.
+      for (uint64_t k = 0; k + 4 <= extraLength; k += 4 + get(at + 46 + nameLength + k + 2, 2)) {
+        uint64_t block = at + 46 + nameLength + k;
+        if (get(block, 2) == 0x0001) local = get(block + 4 + get(block + 2, 2) - 8, 8);
+      }
+    }
+    v.local = static_cast<uint16_t>(get(local + 4, 2));
+    v.zip64 = v.zip64 || hasZip64(local + 30 + get(local + 26, 2), get(local + 28, 2));
+    out.push_back(v);
+    at += 46 + nameLength + extraLength + commentLength;
+  }
+  return out;
+}
+
+// Waits until the file system's clock has passed the latest change of
+// `folder` and of everything under it: a file created from then on (such as
+// an archive's temporary) has a later status-change time.  Skip-unchanged
+// trusts only files older than the moment their archive began to be
+// written, and the clock of file times moves in steps of milliseconds.
+inline void WaitForTheFileClockToPass(const std::string& folder) {
+  namespace stdfs = std::filesystem;
+  std::string error;
+  int64_t latest = 0, t = 0;
+  if (zp::os::LatestChange(folder, t, error)) latest = t;
+  for (const auto& e : stdfs::recursive_directory_iterator(testing_support::PathOf(folder)))
+    if (zp::os::LatestChange(testing_support::Utf8(e.path()), t, error)) latest = std::max(latest, t);
+  const stdfs::path probe = testing_support::PathOf(folder).parent_path() / ".clock-probe";
+  for (t = latest; t <= latest;) {
+    std::ofstream(probe, std::ios::binary | std::ios::trunc) << "tick";
+    if (!zp::os::LatestChange(testing_support::Utf8(probe), t, error)) break;
+  }
+  stdfs::remove(probe);
 }
 
 // Installs a seam in the engine's OS layer for the life of this object.

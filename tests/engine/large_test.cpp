@@ -87,6 +87,10 @@ std::vector<zp::ZipEntry> ExpectHeadersAccepted(const std::string& archive) {
   EXPECT_EQ(sevenZip.exitCode, 0) << sevenZip.out << sevenZip.err;
   EXPECT_EQ(sevenZip.out.find("Error"), std::string::npos) << sevenZip.out;
   ListWithPython(archive);
+  for (const engine_test::VersionsNeeded& v : engine_test::ReadVersionsNeeded(source)) {
+    EXPECT_EQ(v.local, v.central) << "local header and central record agree";
+    EXPECT_EQ(v.central, v.zip64 ? 45 : 20);
+  }
   return reader.Entries();
 }
 

@@ -231,6 +231,39 @@ TEST_F(OlderArchive, WhatCannotBeAccountedForIsRefusedAndKept) {
   }
 }
 
+// Update with no newer file and freshen leave the archive as it is; they
+// say "up to date" only for an archive whose every entry passes its CRC.
+TEST_F(OlderArchive, DamagedDataIsNeverCalledUpToDate) {
+  std::filesystem::remove(PathOf(dir_.str() + "/D/new.txt"));
+  const std::pair<const char*, size_t> flips[] = {{"D/stored.bin", 0}, {"D/name1.txt", 40}};
+  for (bool freshen : {false, true}) {
+    SCOPED_TRACE(freshen ? "freshen" : "update");
+    auto run = [&](const Bytes& older) {
+      std::ofstream(zip_, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(older.data()), static_cast<long>(older.size()));
+      auto request = Request(zip_, {dir_.str() + "/D/*.*"});
+      (freshen ? request.freshen : request.update) = true;
+      return Archive(request);
+    };
+    Outcome sound = run(pristine_);
+    EXPECT_EQ(sound.code, ZP_OK) << sound.Text();
+    EXPECT_NE(sound.Text().find("nothing to update"), std::string::npos) << sound.Text();
+    for (const auto& [entry, at] : flips) {
+      Bytes older = pristine_;
+      older[layout_.Data(older, entry) + at] ^= 0x10;
+      Outcome outcome = run(older);
+      EXPECT_EQ(outcome.code, ZP_ERR_ARCHIVE) << outcome.Text();
+      EXPECT_NE(outcome.Text().find("error: cannot update " + zip_ + ": entry \"" + entry + "\" of the archive is damaged"),
+                std::string::npos)
+          << outcome.Text();
+      EXPECT_EQ(outcome.Text().find("nothing to update"), std::string::npos) << outcome.Text();
+      std::string kept = ReadFile(zip_);
+      EXPECT_TRUE(Bytes(kept.begin(), kept.end()) == older) << "the older archive changed";
+      EXPECT_EQ(FilesIn(dir_.str() + "/out"), std::vector<std::string>{"D.zip"});
+    }
+  }
+}
+
 TEST_F(OlderArchive, SoundZip64EndRecordsAreAccepted) {
   Bytes older = pristine_;
   MakeZip64End(older, layout_, Get32(pristine_, layout_.end + 12));

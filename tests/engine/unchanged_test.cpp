@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine_test_util.h"
@@ -24,10 +25,11 @@ struct SkipOutcome {
   std::string text;
 };
 
-SkipOutcome SkipRun(const std::string& zip, const std::string& folder) {
+SkipOutcome SkipRun(const std::string& zip, const std::string& folder, bool checkData = false) {
   auto request = engine_test::Request(zip, {folder + "/*.*"});
   request.recurse = true;
   request.skipUnchanged = true;
+  request.checkUnchanged = checkData;
   SkipOutcome run;
   zp::Reporter reporter([&](const std::string& m) {
     run.text += m;
@@ -48,6 +50,7 @@ class SkipUnchanged : public ::testing::Test {
     dir_.Folder("D/Empty");
     folder_ = dir_.str() + "/D";
     zip_ = dir_.str() + "/D.zip";
+    engine_test::WaitForTheFileClockToPass(folder_);
     SkipOutcome first = SkipRun(zip_, folder_);  // no archive yet: a full run
     ASSERT_EQ(first.code, ZP_OK) << first.text;
     ASSERT_FALSE(first.unchanged);
@@ -67,8 +70,6 @@ class SkipUnchanged : public ::testing::Test {
 TEST_F(SkipUnchanged, LeavesAnArchiveThatListsExactlyTheEntries) {
   std::string before = ReadFile(zip_);
   auto writeTime = stdfs::last_write_time(zip_);
-  // Same size and time, other bytes: only a run that reads the file sees it.
-  ChangeContentOnly("D/a.txt", "FIRST VERSION");
   SkipOutcome run = SkipRun(zip_, folder_);
   EXPECT_EQ(run.code, ZP_OK) << run.text;
   EXPECT_TRUE(run.unchanged) << run.text;
@@ -106,9 +107,28 @@ TEST_F(SkipUnchanged, AnyDifferenceGivesAFullRun) {
          d.Write("D.zip", "not an archive at all");
        }, "D/a.txt"},
       {"archive missing", [](const TempDir&, const std::string& zip) { stdfs::remove(zip); }, "D/a.txt"},
+      // Same name, size and time to the second, other bytes: the file's own
+      // status-change time tells.
+      {"same size and time, other bytes", [](const TempDir& d, const std::string&) {
+         stdfs::path p = d.path() / "D/a.txt";
+         auto time = stdfs::last_write_time(p);
+         std::string content = ReadFile(p);
+         for (char& ch : content) ch = static_cast<char>(ch ^ 0x20);
+         d.Write("D/a.txt", content);
+         stdfs::last_write_time(p, time);
+       }, "D/a.txt"},
+      {"replaced by a link of the same size and time", [](const TempDir& d, const std::string&) {
+         stdfs::path p = d.path() / "D/Sub/b.txt";
+         auto time = stdfs::last_write_time(p);
+         d.Write("elsewhere/b.txt", "BEE");
+         stdfs::last_write_time(d.path() / "elsewhere/b.txt", time);
+         stdfs::remove(p);
+         MakeLink("../../elsewhere/b.txt", p);
+       }, "D/Sub/b.txt"},
   };
   for (const Case& c : cases) {
     c.change(dir_, zip_);
+    engine_test::WaitForTheFileClockToPass(folder_);
     SkipOutcome run = SkipRun(zip_, folder_);
     EXPECT_EQ(run.code, ZP_OK) << c.label << ": " << run.text;
     EXPECT_FALSE(run.unchanged) << c.label;
@@ -145,6 +165,38 @@ std::set<size_t> ComparedBytes(const std::string& zip, size_t at) {
   return compared;
 }
 
+// A file rewritten right after its archive was made, in the same second and
+// at the same size, with its time set back: the archive holds the old bytes,
+// and the run must not call it unchanged.
+TEST_F(SkipUnchanged, FileChangedInTheSecondItWasArchivedIsAChange) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ChangeContentOnly("D/a.txt", attempt % 2 == 0 ? "FIRST VERSION" : "first version");
+    SkipOutcome run = SkipRun(zip_, folder_);
+    EXPECT_FALSE(run.unchanged) << run.text;
+    EXPECT_EQ(ByName(ReadWithPython(zip_))["D/a.txt"].crc, Crc32Of(ReadFile(dir_.path() / "D/a.txt")));
+  }
+}
+
+// Damage inside an entry's data leaves the directory as it was: the plain
+// skip compares the directory only, and the data check finds it.
+TEST_F(SkipUnchanged, DataCheckFindsDamageTheDirectoryDoesNotShow) {
+  ASSERT_TRUE(SkipRun(zip_, folder_, true).unchanged);
+  std::string bytes = ReadFile(zip_);
+  size_t at = bytes.find("first version");
+  ASSERT_NE(at, std::string::npos);
+  {
+    std::ofstream out(PathOf(zip_), std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(at));
+    out.put('F');
+  }
+  EXPECT_TRUE(SkipRun(zip_, folder_).unchanged) << "the plain skip reads no entry data";
+  SkipOutcome checked = SkipRun(zip_, folder_, true);
+  EXPECT_EQ(checked.code, ZP_OK) << checked.text;
+  EXPECT_FALSE(checked.unchanged) << checked.text;
+  ExpectAllReadersAccept(zip_);
+  EXPECT_EQ(ByName(ReadWithPython(zip_))["D/a.txt"].crc, Crc32Of("first version"));
+}
+
 TEST_F(SkipUnchanged, AHostileDirectoryNeverPassesForTheFolder) {
   // Every byte of the central directory and the end record changed in turn,
   // and the archive cut short at every length there: the reader stays within
@@ -157,7 +209,7 @@ TEST_F(SkipUnchanged, AHostileDirectoryNeverPassesForTheFolder) {
   ASSERT_TRUE(zp::BuildPlan(request, {}, quiet, plan));
   const std::string good = ReadFile(zip_);
   std::string difference;
-  ASSERT_TRUE(zp::ArchiveHoldsExactly(zip_, plan, difference)) << difference;
+  ASSERT_TRUE(zp::ArchiveHoldsExactly(zip_, plan, false, quiet, difference)) << difference;
   // The end record (no comment) gives where the directory starts.
   size_t end = good.size() - 22;
   size_t directory = 0;
@@ -169,12 +221,12 @@ TEST_F(SkipUnchanged, AHostileDirectoryNeverPassesForTheFolder) {
     std::string bytes = good;
     bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
     dir_.Write("damaged.zip", bytes);
-    bool same = zp::ArchiveHoldsExactly(damaged, plan, difference);
+    bool same = zp::ArchiveHoldsExactly(damaged, plan, false, quiet, difference);
     if (compared.count(at) != 0) {
       EXPECT_FALSE(same) << "byte " << at - directory << " of the directory changed";
     }
     dir_.Write("damaged.zip", good.substr(0, at));
-    EXPECT_FALSE(zp::ArchiveHoldsExactly(damaged, plan, difference)) << "cut at " << at;
+    EXPECT_FALSE(zp::ArchiveHoldsExactly(damaged, plan, false, quiet, difference)) << "cut at " << at;
   }
 }
 
