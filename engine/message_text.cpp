@@ -1,7 +1,8 @@
 #include "message_text.h"
 
 #include <cstdint>
-#include <cstdio>
+
+#include "pathrules.h"
 
 namespace zp {
 namespace {
@@ -10,36 +11,6 @@ namespace {
 // its end, where the reason is.
 constexpr size_t kKeptStart = 1024;
 constexpr const char* kCutMark = " ... ";
-
-// The length of the valid UTF-8 sequence at `i` (with its code point), or 0.
-size_t Utf8Sequence(const std::string& s, size_t i, uint32_t& cp) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t lead = byte(i);
-  size_t length;
-  uint32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
-
-void AppendHex(std::string& out, const char* format, unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  out += text;
-}
 
 // The length of the escape sequence that starts with the backslash at `i`.
 size_t EscapeLength(const std::string& s, size_t i) {
@@ -70,37 +41,7 @@ size_t CutAfter(const std::string& s, size_t at) {
 
 }  // namespace
 
-std::string EscapeForMessage(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    uint8_t c = static_cast<uint8_t>(text[i]);
-    if (c < 0x80) {
-      if (c == '\n') out += "\\n";
-      else if (c == '\r') out += "\\r";
-      else if (c == '\t') out += "\\t";
-      else if (c < 0x20 || c == 0x7F) AppendHex(out, "\\x%02X", c);
-      else out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    uint32_t cp = 0;
-    size_t length = Utf8Sequence(text, i, cp);
-    if (length == 0) {
-      AppendHex(out, "\\x%02X", c);
-      ++i;
-    } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-      // Control characters and separators that some displays break lines at.
-      AppendHex(out, "\\u%04X", cp);
-      i += length;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
+std::string EscapeForMessage(const std::string& text) { return pathrules::EscapeForDisplay(text); }
 
 std::string MessageLine(const std::string& text) {
   std::string line = EscapeForMessage(text);

@@ -5,6 +5,8 @@
 // on the program.  Path text is UTF-8 everywhere.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pathrules {
@@ -35,5 +37,28 @@ bool IsDotHidden(const std::string& name);
 // some other folder.
 std::string CurrentFolder();
 inline constexpr const char* kUnknownCurrentFolder = ".";
+
+}  // namespace pathrules
+
+namespace pathrules {
+
+// The length of the valid UTF-8 sequence at `at` in `text`, with its code
+// point in `code`, or 0 when the bytes there are not valid UTF-8 (overlong
+// forms, surrogates and code points past U+10FFFF are not).
+size_t Utf8SequenceAt(const std::string& text, size_t at, uint32_t& code);
+
+// A name or path as a line of text shows it: control characters as \n, \r,
+// \t, \xNN or \uNNNN (C1 controls, U+2028, U+2029), every byte that is not
+// part of valid UTF-8 as \xNN, the rest as it is.  A name can then neither
+// break a line in two, nor drive a terminal, nor put invalid UTF-8 into a
+// message.  (A backslash stays as it is: it is an ordinary character of
+// POSIX names and the separator of Windows paths.)
+std::string EscapeForDisplay(const std::string& text);
+
+// `text` with every character replaced by its simple case folding (Unicode's
+// CaseFolding.txt, statuses C and S): the form in which two names that
+// differ only in letter case are equal ("Über" and "über", "ΣΊΣΥΦΟΣ" and
+// "σίσυφοσ").  Bytes that are not valid UTF-8 stay as they are.
+std::string FoldCase(const std::string& text);
 
 }  // namespace pathrules
