@@ -25,7 +25,7 @@ namespace cli {
 // Reads `path` into `job`; on failure `error` says what is wrong and where.
 bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error);
 // The job file text for `options` (its list entries as given, not walked).
-// False when a path cannot be written so that it reads back the same.
+// Every path reads back byte for byte, also one that is not UTF-8; true.
 bool JobFileText(const CliOptions& options, std::string& text, std::string& error);
 
 }  // namespace cli

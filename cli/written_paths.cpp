@@ -1,5 +1,6 @@
 #include "written_paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
