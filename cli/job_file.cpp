@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "core/json_text.h"
-#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "json_value.h"
@@ -42,8 +41,8 @@ bool ReadBounded(const std::string& path, std::string& text, std::string& error)
 
 bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
-std::string FolderOf(const std::string& given) {
-  const std::string path = fs::ToNativeSeparators(given);  // Windows takes '/' too
+// `path` is absolute, with native separators (AbsolutePath made it so).
+std::string FolderOf(const std::string& path) {
   std::string folder = path.substr(0, path.find_last_of(fs::kNativeSeparator) + 1);
   return folder.empty() ? std::string(".") : folder;
 }
@@ -96,7 +95,10 @@ bool ReadEntry(const JsonValue& item, const std::string& base, ListEntry& entry,
 
 bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error) {
   std::string text;
-  if (!ReadBounded(path, text, error)) return false;
+  return ReadBounded(path, text, error) && JobFromText(text, FolderOf(path), job, error);
+}
+
+bool JobFromText(const std::string& text, const std::string& base, CliOptions& job, std::string& error) {
   JsonValue root;
   if (!ParseJson(text, root, error)) return false;
   if (root.kind != JsonValue::Kind::kObject) return error = "not a JSON object", false;
@@ -107,7 +109,6 @@ bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error) {
   if (version->kind != JsonValue::Kind::kNumber || version->text != std::to_string(kJobVersion))
     return error = std::string("\"") + kVersionMember + "\" must be " + std::to_string(kJobVersion) +
                    " (this program reads job files of that version only)", false;
-  const std::string base = FolderOf(path);
   bool haveFolders = false;
   for (const auto& [name, value] : root.members) {
     bool ok = true;
