@@ -262,7 +262,8 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     size -= inHead;
     pos_ += inHead;
     end_ = std::max(end_, pos_);
-    if (size > 0 && lseek(static_cast<int>(handle_), static_cast<off_t>(pos_), SEEK_SET) < 0) {
+    // The file's own position follows, also when nothing more is written now.
+    if (lseek(static_cast<int>(handle_), static_cast<off_t>(pos_), SEEK_SET) < 0) {
       error = Reason(errno);
       return false;
     }

@@ -279,3 +279,46 @@ TEST(TemporaryNames, OnlyOurOwnPatternIsRecognised) {
 }
 
 }  // namespace
+
+namespace {
+
+// A named temporary keeps the marker on disk in place of its first bytes
+// while it is written, whatever the pattern of writes and seeks; reads see
+// the bytes written, and the committed file holds exactly them.
+TEST(MarkedTemporary, WritesSeeksAndReadsAroundTheMarkedStart) {
+  SeamGuard seam({[](Call call, const std::string&) { return call == Call::kCreateUnnamed ? EOPNOTSUPP : 0; },
+                  nullptr});
+  for (const std::vector<size_t>& pieces :
+       std::vector<std::vector<size_t>>{{16, 40}, {3, 5, 8, 30}, {100}, {5}, {15, 1, 1}}) {
+    TempDir dir;
+    const std::string path = dir.str() + "/a.zip";
+    std::string expected;
+    zp::os::OutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.CreateBeside(path, error)) << error;
+    for (size_t n : pieces) {
+      std::string piece;
+      for (size_t i = 0; i < n; ++i) piece += static_cast<char>('a' + (expected.size() + i) % 26);
+      ASSERT_TRUE(file.Write(piece.data(), piece.size(), error)) << error;
+      expected += piece;
+    }
+    std::vector<std::string> names = FilesIn(dir.str());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(ReadFile(dir.str() + "/" + names[0]).substr(0, pathrules::kTemporaryMarkerSize),
+              std::string(pathrules::kTemporaryMarker).substr(0, pathrules::kTemporaryMarkerSize));
+    // A patch over the start, as a header rewritten once its sizes are known.
+    ASSERT_TRUE(file.Seek(2, error)) << error;
+    ASSERT_TRUE(file.Write("XY", 2, error)) << error;
+    expected.replace(2, 2, "XY");
+    ASSERT_TRUE(file.Seek(expected.size(), error)) << error;
+    std::string back(expected.size(), '\0');
+    ASSERT_TRUE(file.ReadAt(0, back.data(), back.size(), error)) << error;
+    EXPECT_EQ(back, expected);
+    std::string folderError;
+    ASSERT_TRUE(file.CommitAs(path, error, folderError)) << error;
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"a.zip"});
+  }
+}
+
+}  // namespace
