@@ -1,15 +1,15 @@
 # The two commands of the README, plus the benchmark, the Debian package and the fuzzer.
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test
-#             (a minute of fuzzing the reader of older archives among them).
+#             (a minute of fuzzing the reader of older archives and one of the job-file reader among them).
 # `make test-windows` cross-builds the engine, the libraries, orlanvey-cli and their tests for
 # Windows in build-windows/ and runs the tests under Wine.
 # `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
-# `make fuzz` fuzzes the reader of older archives for FUZZ_SECONDS (default 600), keeping what it
-#             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.  Then it makes and
-#             reads back random trees for ROUNDTRIP_SECONDS (default FUZZ_SECONDS) from
-#             ROUNDTRIP_SEED (default: the time), in the sanitized tree of build-test/; a failure
-#             names the seed that `ROUNDTRIP_SEED=N ROUNDTRIP_TREES=1` repeats.
+# `make fuzz` fuzzes the reader of older archives, then the job-file reader, each for FUZZ_SECONDS
+#             (default 600), keeping what they find in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an
+#             hour each.  Then it makes and reads back random trees for ROUNDTRIP_SECONDS (default
+#             FUZZ_SECONDS) from ROUNDTRIP_SEED (default: the time), in the sanitized tree of build-test/;
+#             a failure names the seed that `ROUNDTRIP_SEED=N ROUNDTRIP_TREES=1` repeats.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 ROUNDTRIP_SECONDS ?= $(FUZZ_SECONDS)
@@ -46,6 +46,7 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	@cmake --build build-fuzz -j $(JOBS)
 	@bash tests/fuzz/run_fuzz.sh build-fuzz/old_archive_fuzz $(FUZZ_SECONDS) build-fuzz/work
+	@bash tests/fuzz/run_fuzz.sh build-fuzz/job_file_fuzz $(FUZZ_SECONDS) build-fuzz/work-job job_corpus
 	@test -f build-test/CMakeCache.txt || cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORLANVEY_SANITIZE=ON
 	@cmake --build build-test -j $(JOBS) --target engine_tests
 	@cd build-test && LC_ALL=C.UTF-8 TZ=Europe/Berlin ROUNDTRIP_SEED=$(ROUNDTRIP_SEED) \

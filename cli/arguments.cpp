@@ -37,18 +37,25 @@ const char* const kUsage =
     "  -v, --verbose          also show a line for every entry archived\n"
     "  --progress             show the progress line even when standard error is\n"
     "                         not a terminal\n"
+    "  -0, --null             end each archive path on standard output with a NUL\n"
+    "                         character instead of a line break, and write it\n"
+    "                         as it is (for xargs -0 and scripts)\n"
     "  -h, --help             show this help\n"
     "  --version              show the version\n"
     "\n"
     "Standard output gets one line per archive (its path); messages, the progress\n"
-    "line and a closing summary go to standard error.  Two folders with the same\n"
-    "name get \"NAME.zip\" and \"NAME (2).zip\".\n"
+    "line and a closing summary go to standard error.  Names are shown with\n"
+    "control characters and bytes that are not UTF-8 escaped (\\n, \\t, \\xNN,\n"
+    "\\uNNNN), so that a name is one line and never drives the terminal; -0 gives\n"
+    "the paths' exact bytes.  Two folders with the same name, compared without\n"
+    "letter case, get \"NAME.zip\" and \"NAME (2).zip\".\n"
     "\n"
     "Exit status:\n"
     "  0    every folder was archived, or its archive was already up to date\n"
     "  1    some folder failed or was archived with files left out, or standard\n"
     "       output or the report could not be written\n"
-    "  2    usage error, unreadable job file, or missing output folder\n"
+    "  2    usage error, unreadable job file, a report or job file path that\n"
+    "       would replace something not ours, or missing output folder\n"
     "  130  interrupted (SIGINT); 143 terminated (SIGTERM): the archive being\n"
     "       written is abandoned and its older version kept\n";
 
@@ -73,6 +80,25 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::strin
   return false;
 }
 
+// Every run of separators becomes one, so that the text is its own
+// absolute path: a job saved with it reads back the same ("////x" would
+// become "//x" by pairs, and that "/x" on the next reading).  A Windows path
+// keeps the two separators that start a network path ("\\\\server\\share").
+std::string SingleSeparators(const std::string& text) {
+  const char sep = fs::kNativeSeparator;
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  if (sep == '\\' && text.size() >= 2 && text[0] == sep && text[1] == sep) {
+    out += "\\\\";
+    i = 2;
+    while (i < text.size() && text[i] == sep) ++i;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] != sep || out.empty() || out.back() != sep) out += text[i];
+  return out;
+}
+
 }  // namespace
 
 std::string AbsolutePath(const std::string& path, const std::string& base) {
@@ -90,7 +116,7 @@ std::string AbsolutePath(const std::string& path, const std::string& base) {
     stdfs::path real = stdfs::canonical(p, ec);
     p = ec ? p.lexically_normal() : real;
   }
-  std::string text = fs::CollapseSeparators(fs::Utf8FromPath(p.make_preferred()));
+  std::string text = SingleSeparators(fs::Utf8FromPath(p.make_preferred()));
   while (text.size() > 1 && text.back() == fs::kNativeSeparator && fs::SplitAtSeparator(text).size() > 2)
     text.pop_back();
   return text;
@@ -106,6 +132,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
     const std::string& arg = args[i];
     std::string value;
     bool needsValue = false;
+    // No file name holds a NUL; a path cut at one would name another file.
+    if (arg.find('\0') != std::string::npos)
+      return problem = "an argument holds a NUL character, which no file name can", ParseResult::kUsageError;
     if (onlyFolders || arg.empty() || arg[0] != '-' || arg == "-") {
       options.entries.push_back({ListEntry::Kind::kFolder, AbsolutePath(arg, here)});
     } else if (arg == "--") {
@@ -126,7 +155,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
     } else if (TakeValue(args, i, "--job", nullptr, value, needsValue)) {
       CliOptions job;
       std::string error;
-      if (!ReadJobFile(AbsolutePath(value, here), job, error))
+      options.jobFiles.push_back(AbsolutePath(value, here));
+      if (!ReadJobFile(options.jobFiles.back(), job, error))
         return problem = "job file " + value + ": " + error, ParseResult::kUsageError;
       options.entries.insert(options.entries.end(), job.entries.begin(), job.entries.end());
       if (!job.output.empty()) fromJobs.output = job.output;
@@ -151,6 +181,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       options.skipUnchanged = true;
     } else if (arg == "--skip-unchanged=check") {
       options.skipUnchanged = options.checkUnchanged = true;
+    } else if (arg == "-0" || arg == "--null") {
+      options.nullSeparated = true;
     } else {
       return problem = "unknown option " + arg, ParseResult::kUsageError;
     }

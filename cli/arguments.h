@@ -25,6 +25,8 @@ struct CliOptions {
   bool checkUnchanged = false;  // --skip-unchanged=check: also check every entry's data
   std::string report;   // absolute; empty for none
   std::string saveJob;  // absolute; empty for none
+  std::vector<std::string> jobFiles;  // the job files read (--job), absolute
+  bool nullSeparated = false;  // archive paths on standard output end in NUL, not a line break
 };
 
 enum class ParseResult { kRun, kHelp, kVersion, kUsageError };

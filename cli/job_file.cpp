@@ -1,10 +1,9 @@
 #include "job_file.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/json_text.h"
-#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "json_value.h"
@@ -14,9 +13,36 @@ namespace {
 
 constexpr int kJobVersion = 1;
 constexpr const char* kVersionMember = "orlanvey-job";
+// A job file lists folders: far less than this.  Anything longer is not a
+// job file, and reading it all would only cost memory.
+constexpr uintmax_t kMaxJobBytes = uintmax_t{16} << 20;
+constexpr const char* kNulInPath = "a path holds a NUL character, which no file name can";
 
-std::string FolderOf(const std::string& given) {
-  const std::string path = fs::ToNativeSeparators(given);  // Windows takes '/' too
+// The whole of a regular file of at most kMaxJobBytes.  A device, a FIFO or
+// a folder is refused before it is opened, so "--job /dev/zero" fails at once.
+bool ReadBounded(const std::string& path, std::string& text, std::string& error) {
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::file_status status = stdfs::status(fs::PathFromUtf8(path), ec);
+  if (ec) return error = "cannot be read (" + ec.message() + ")", false;
+  if (!stdfs::is_regular_file(status)) return error = "is not a regular file", false;
+  std::ifstream in(fs::PathFromUtf8(path), std::ios::binary);
+  if (!in) return error = "cannot be read", false;
+  // One byte past the limit tells a file that is too long, also one that
+  // grew after it was looked at.
+  text.resize(static_cast<size_t>(kMaxJobBytes) + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return error = "cannot be read", false;
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxJobBytes)
+    return error = "is longer than " + std::to_string(kMaxJobBytes >> 20) + " MiB; a job file is far shorter", false;
+  return true;
+}
+
+bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// `path` is absolute, with native separators (AbsolutePath made it so).
+std::string FolderOf(const std::string& path) {
   std::string folder = path.substr(0, path.find_last_of(fs::kNativeSeparator) + 1);
   return folder.empty() ? std::string(".") : folder;
 }
@@ -26,6 +52,7 @@ bool ReadText(const JsonValue& value, const char* name, std::string& into, std::
     error = std::string("\"") + name + "\" must be a non-empty text";
     return false;
   }
+  if (HasNul(value.text)) return error = std::string("\"") + name + "\": " + kNulInPath, false;
   into = value.text;
   return true;
 }
@@ -40,6 +67,11 @@ bool ReadFlag(const JsonValue& value, const char* name, bool& into, std::string&
 }
 
 bool ReadEntry(const JsonValue& item, const std::string& base, ListEntry& entry, std::string& error) {
+  const std::string* path = item.kind == JsonValue::Kind::kString ? &item.text
+                            : item.kind == JsonValue::Kind::kObject && item.members.size() == 1
+                                ? &item.members[0].value.text
+                                : nullptr;
+  if (path != nullptr && HasNul(*path)) return error = std::string("\"folders\": ") + kNulInPath, false;
   if (item.kind == JsonValue::Kind::kString && !item.text.empty()) {
     entry = {ListEntry::Kind::kFolder, AbsolutePath(item.text, base)};
     return true;
@@ -62,20 +94,21 @@ bool ReadEntry(const JsonValue& item, const std::string& base, ListEntry& entry,
 }  // namespace
 
 bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error) {
-  std::ifstream in(fs::PathFromUtf8(path), std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  return ReadBounded(path, text, error) && JobFromText(text, FolderOf(path), job, error);
+}
+
+bool JobFromText(const std::string& text, const std::string& base, CliOptions& job, std::string& error) {
   JsonValue root;
-  if (!ParseJson(text.str(), root, error)) return false;
+  if (!ParseJson(text, root, error)) return false;
   if (root.kind != JsonValue::Kind::kObject) return error = "not a JSON object", false;
   const JsonValue* version = root.Find(kVersionMember);
-  if (version == nullptr || version->kind != JsonValue::Kind::kNumber || version->number != kJobVersion)
-    return error = std::string("not an orlanvey-cli job (\"") + kVersionMember + "\": 1 is missing)", false;
-  const std::string base = FolderOf(path);
+  if (version == nullptr) return error = std::string("not an orlanvey-cli job (\"") + kVersionMember + "\" is missing)", false;
+  // The version is the exact integer: "1.0000000000000001" or "1e0" may come
+  // from a later format that a number comparison would take for this one.
+  if (version->kind != JsonValue::Kind::kNumber || version->text != std::to_string(kJobVersion))
+    return error = std::string("\"") + kVersionMember + "\" must be " + std::to_string(kJobVersion) +
+                   " (this program reads job files of that version only)", false;
   bool haveFolders = false;
   for (const auto& [name, value] : root.members) {
     bool ok = true;
@@ -111,16 +144,10 @@ bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error) {
 }
 
 bool JobFileText(const CliOptions& options, std::string& text, std::string& error) {
-  bool allExact = true;
-  auto quoted = [&](const std::string& value) {
-    bool exact = true;
-    std::string q = core::JsonQuoted(value, &exact);
-    if (!exact) {
-      allExact = false;
-      error = value + " is not valid UTF-8 and cannot be kept in a job file";
-    }
-    return q;
-  };
+  // Every path is kept byte for byte: bytes that are not UTF-8 as the
+  // escapes that ParseJson turns back into them.
+  auto quoted = [](const std::string& value) { return core::JsonQuoted(value); };
+  error.clear();
   text = "{\n  \"" + std::string(kVersionMember) + "\": " + std::to_string(kJobVersion) + ",\n";
   if (!options.output.empty()) text += "  \"output\": " + quoted(options.output) + ",\n";
   text += "  \"folders\": [";
@@ -144,7 +171,7 @@ bool JobFileText(const CliOptions& options, std::string& text, std::string& erro
   text += std::string("  \"skip-unchanged\": ") + (options.skipUnchanged ? "true" : "false");
   if (!options.report.empty()) text += ",\n  \"report\": " + quoted(options.report);
   text += "\n}\n";
-  return allExact;
+  return true;
 }
 
 }  // namespace cli

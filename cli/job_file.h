@@ -22,10 +22,13 @@
 
 namespace cli {
 
-// Reads `path` into `job`; on failure `error` says what is wrong and where.
+// Reads `path` (absolute, native separators: as AbsolutePath gives it) into
+// `job`; on failure `error` says what is wrong and where.
 bool ReadJobFile(const std::string& path, CliOptions& job, std::string& error);
+// The same for the text of a job file, relative paths taken from `base`.
+bool JobFromText(const std::string& text, const std::string& base, CliOptions& job, std::string& error);
 // The job file text for `options` (its list entries as given, not walked).
-// False when a path cannot be written so that it reads back the same.
+// Every path reads back byte for byte, also one that is not UTF-8; true.
 bool JobFileText(const CliOptions& options, std::string& text, std::string& error);
 
 }  // namespace cli

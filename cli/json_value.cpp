@@ -1,12 +1,9 @@
 #include "json_value.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace cli {
 namespace {
-
-// Deep nesting is refused before it can exhaust the stack.
-constexpr int kMaxDepth = 64;
 
 class Parser {
  public:
@@ -44,7 +41,10 @@ class Parser {
   }
 
   bool Value(JsonValue& v, int depth) {
-    if (depth > kMaxDepth) return Fail("nested too deeply");
+    // Deep nesting is refused before it can exhaust the stack, and a count
+    // of values before they can exhaust the memory.
+    if (depth > kJsonMaxDepth) return Fail("nested too deeply");
+    if (++values_ > kJsonMaxValues) return Fail("more than " + std::to_string(kJsonMaxValues) + " values");
     SkipSpace();
     if (at_ >= text_.size()) return Fail("unexpected end");
     char c = text_[at_];
@@ -60,16 +60,35 @@ class Parser {
       return Literal(c == 't' ? "true" : "false");
     }
     if (c == 'n') return Literal("null");
-    if (c == '-' || (c >= '0' && c <= '9')) {
-      const char* start = text_.c_str() + at_;
-      char* end = nullptr;
-      v.kind = JsonValue::Kind::kNumber;
-      v.number = std::strtod(start, &end);
-      if (end == start) return Fail("bad number");
-      at_ += static_cast<size_t>(end - start);
-      return true;
-    }
+    if (c == '-' || (c >= '0' && c <= '9')) return Number(v);
     return Fail("unexpected character");
+  }
+
+  bool Digit() const { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; }
+  bool Digits() {
+    if (!Digit()) return false;
+    while (Digit()) ++at_;
+    return true;
+  }
+
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool Number(JsonValue& v) {
+    size_t start = at_;
+    if (text_[at_] == '-') ++at_;
+    if (at_ < text_.size() && text_[at_] == '0') {
+      ++at_;
+    } else if (!Digits()) {
+      return Fail("bad number");
+    }
+    if (at_ < text_.size() && text_[at_] == '.' && (++at_, !Digits())) return Fail("bad number");
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!Digits()) return Fail("bad number");
+    }
+    v.kind = JsonValue::Kind::kNumber;
+    v.text = text_.substr(start, at_ - start);
+    return true;
   }
 
   bool Object(JsonValue& v, int depth) {
@@ -82,12 +101,14 @@ class Parser {
       std::string name;
       if (at_ >= text_.size() || text_[at_] != '"') return Fail("expected a member name");
       if (!String(name)) return false;
+      for (const JsonMember& earlier : v.members)
+        if (earlier.name == name) return Fail("a second member \"" + name + "\"");
       SkipSpace();
       if (at_ >= text_.size() || text_[at_] != ':') return Fail("expected ':'");
       ++at_;
       JsonValue member;
       if (!Value(member, depth + 1)) return false;
-      v.members.emplace_back(std::move(name), std::move(member));
+      v.members.push_back({std::move(name), std::move(member)});
       SkipSpace();
       if (at_ < text_.size() && text_[at_] == ',') {
         ++at_;
@@ -199,6 +220,9 @@ class Parser {
             if (!Hex4(low)) return false;
             if (low < 0xDC00 || low > 0xDFFF) return Fail("unpaired surrogate");
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          } else if (code >= 0xDC80 && code <= 0xDCFF) {
+            out += static_cast<char>(code - 0xDC00);  // a byte that was not valid UTF-8
+            break;
           } else if (code >= 0xD800 && code <= 0xDFFF) {
             return Fail("unpaired surrogate");
           }
@@ -214,14 +238,15 @@ class Parser {
 
   const std::string& text_;
   size_t at_ = 0;
+  size_t values_ = 0;
   std::string problem_;
 };
 
 }  // namespace
 
 const JsonValue* JsonValue::Find(const std::string& name) const {
-  for (const auto& member : members)
-    if (member.first == name) return &member.second;
+  for (const JsonMember& member : members)
+    if (member.name == name) return &member.value;
   return nullptr;
 }
 

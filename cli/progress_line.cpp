@@ -2,6 +2,7 @@
 
 #include "figures.h"
 #include "fs/path_text.h"
+#include "pathrules.h"
 #include "terminal.h"
 
 namespace cli {
@@ -35,7 +36,7 @@ ProgressLine::ProgressLine(bool enabled, int columns)
 void ProgressLine::Start(int64_t position, int64_t count, const std::string& folder, Clock::time_point now) {
   position_ = position;
   count_ = count;
-  name_ = fs::LastPathPart(folder);
+  name_ = pathrules::EscapeForDisplay(fs::LastPathPart(folder));
   folderStart_ = now;
   done_ = 0;
   total_ = 0;

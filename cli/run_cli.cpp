@@ -3,6 +3,7 @@
 // terminal answering for the window's services.
 #include "run_cli.h"
 
+#include <filesystem>
 #include <unordered_set>
 
 #include "arguments.h"
@@ -13,11 +14,14 @@
 #include "fs/atomic_file.h"
 #include "fs/file_helpers.h"
 #include "fs/program_folders.h"
+#include "fs/utf8_path.h"
 #include "job_file.h"
+#include "pathrules.h"
 #include "progress_line.h"
 #include "summary.h"
 #include "terminal.h"
 #include "terminal_services.h"
+#include "written_paths.h"
 
 namespace cli {
 namespace {
@@ -25,9 +29,27 @@ namespace {
 constexpr const char* kProgram = "orlanvey-cli: ";
 constexpr const char* kOutputMissing = "The folder does not exist.";
 
+// A name as the terminal shows it: one line, no control characters.
+std::string Shown(const std::string& name) { return pathrules::EscapeForDisplay(name); }
+
 int Usage(const std::string& problem) {
-  WriteStandardError(std::string(kProgram) + problem + "\nTry 'orlanvey-cli --help'.\n");
+  WriteStandardError(std::string(kProgram) + Shown(problem) + "\nTry 'orlanvey-cli --help'.\n");
   return kExitUsage;
+}
+
+// Why the output folder cannot take the archives, or "" when it can: the
+// window's words when it is not there, the system's reason when it cannot
+// be looked at (an I/O error is not a missing folder).
+std::string OutputFolderProblem(const std::string& folder) {
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::file_status status = stdfs::status(fs::PathFromUtf8(folder), ec);
+  if (stdfs::is_directory(status)) return "";
+  if (status.type() == stdfs::file_type::not_found || ec == std::errc::no_such_file_or_directory ||
+      ec == std::errc::not_a_directory)
+    return kOutputMissing;
+  if (ec) return "the folder cannot be read: " + ec.message();
+  return "not a folder";
 }
 
 // The folder list in argument order; the same folder is listed once.
@@ -42,7 +64,7 @@ bool BuildFolderList(const CliOptions& options, std::vector<std::string>& folder
     switch (entry.kind) {
       case ListEntry::Kind::kFolder:
         if (core::IsRefusedAsOneFolder(entry.path)) {
-          WriteStandardError(std::string(kProgram) + entry.path +
+          WriteStandardError(std::string(kProgram) + Shown(entry.path) +
                              " is the root of the file system; it is not listed\n");
           break;
         }
@@ -50,7 +72,7 @@ bool BuildFolderList(const CliOptions& options, std::vector<std::string>& folder
         break;
       case ListEntry::Kind::kSubfoldersOf:
         if (!fs::IsFolder(entry.path)) {
-          WriteStandardError(std::string(kProgram) + entry.path +
+          WriteStandardError(std::string(kProgram) + Shown(entry.path) +
                              ": the folder does not exist; no subfolders listed\n");
           complete = false;
           break;
@@ -69,10 +91,11 @@ int SaveJob(const CliOptions& options) {
   std::string text;
   std::string error;
   if (!JobFileText(options, text, error) || !fs::WriteFileAtomically(options.saveJob, text, error)) {
-    WriteStandardError(std::string(kProgram) + "cannot write the job file " + options.saveJob + ": " + error + "\n");
+    WriteStandardError(std::string(kProgram) + "cannot write the job file " + Shown(options.saveJob) + ": " + error +
+                       "\n");
     return kExitFolderFailed;
   }
-  if (!options.quiet) WriteStandardError(std::string(kProgram) + "job saved to " + options.saveJob + "\n");
+  if (!options.quiet) WriteStandardError(std::string(kProgram) + "job saved to " + Shown(options.saveJob) + "\n");
   return kExitOk;
 }
 
@@ -83,16 +106,18 @@ std::string WriteReportIfAsked(const CliOptions& options, const core::RunAccount
   if (options.report.empty()) return "";
   std::string error;
   if (core::WriteReport(options.report, account, runError, error)) return "";
-  WriteStandardError(std::string(kProgram) + "cannot write the report " + options.report + ": " + error + "\n");
+  WriteStandardError(std::string(kProgram) + "cannot write the report " + Shown(options.report) + ": " + error + "\n");
   return "the report could not be written";
 }
 
-int MissingOutput(const CliOptions& options) {
-  WriteStandardError(std::string(kProgram) + options.output + ": " + kOutputMissing + "\n");
+int MissingOutput(const CliOptions& options, const std::string& problem) {
+  WriteStandardError(std::string(kProgram) + Shown(options.output) + ": " + problem + "\n");
   core::RunAccount account;
   account.outputFolder = options.output;
   account.outputMissing = true;
-  WriteReportIfAsked(options, account, std::string("the output folder does not exist: ") + options.output);
+  WriteReportIfAsked(options, account,
+                     problem == kOutputMissing ? std::string("the output folder does not exist: ") + options.output
+                                               : "the output folder " + options.output + ": " + problem);
   return kExitUsage;
 }
 
@@ -113,12 +138,23 @@ int RunCli(const std::vector<std::string>& args) {
     case ParseResult::kRun:
       break;
   }
-  if (!options.saveJob.empty()) return SaveJob(options);
+  // A report or job file replaces only what may be replaced, and that is
+  // known before anything is archived.
+  const bool savingJob = !options.saveJob.empty();
+  const std::string& written = savingJob ? options.saveJob : options.report;
+  if (!written.empty()) {
+    std::string why = WhyNotWritable(written, options);
+    if (!why.empty())
+      return Usage(std::string(savingJob ? "--save-job " : "--report ") + written + ": " + why +
+                   "; nothing was written");
+  }
+  if (savingJob) return SaveJob(options);
 
   std::vector<std::string> folders;
   bool listComplete = BuildFolderList(options, folders);
   if (folders.empty()) return Usage("no folders to archive");
-  if (!fs::IsFolder(options.output)) return MissingOutput(options);
+  if (std::string problem = OutputFolderProblem(options.output); !problem.empty())
+    return MissingOutput(options, problem);
 
   InstallStopSignals();
   bool showProgress = options.forceProgress || (!options.quiet && fs::StandardErrorIsTerminal());

@@ -1,6 +1,7 @@
 #include "summary.h"
 
 #include "figures.h"
+#include "pathrules.h"
 
 namespace cli {
 namespace {
@@ -9,7 +10,7 @@ constexpr int kExitInterrupted = 130;
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string out;
-  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + pathrules::EscapeForDisplay(item);
   return out;
 }
 
@@ -28,7 +29,7 @@ std::string SummaryLine(const core::RunAccount& account, const std::string& repo
                      " unchanged, " + std::to_string(t.renamed) + " renamed, " + std::to_string(t.failed) +
                      " failed; " + ByteText(t.bytesRead) + " read, " + ByteText(t.bytesWritten) + " written in " +
                      DurationText(account.seconds);
-  if (!reportPath.empty()) line += "; report: " + reportPath;
+  if (!reportPath.empty()) line += "; report: " + pathrules::EscapeForDisplay(reportPath);
   if (!failed.empty()) line += "; failed: " + Joined(failed);
   if (!leftOut.empty()) line += "; made with files left out: " + Joined(leftOut);
   if (account.stopped) {

@@ -2,6 +2,7 @@
 
 #include "core/code_module.h"
 #include "core/text_lines.h"
+#include "pathrules.h"
 #include "terminal.h"
 
 namespace cli {
@@ -20,7 +21,11 @@ std::string Prefixed(const std::string& text, const std::string& prefix) {
 
 TerminalServices::TerminalServices(std::vector<std::string> folders, std::string output, const CliOptions& options,
                                    ProgressLine& progress)
-    : folders_(std::move(folders)), output_(std::move(output)), quiet_(options.quiet), progress_(progress) {}
+    : folders_(std::move(folders)),
+      output_(std::move(output)),
+      quiet_(options.quiet),
+      nullSeparated_(options.nullSeparated),
+      progress_(progress) {}
 
 void TerminalServices::Say(const std::string& text) {
   progress_.Clear();
@@ -45,7 +50,8 @@ void TerminalServices::ShowErrorReport(const std::string& text) {
     if (c == '\r') c = '\n';
   size_t cut;
   while ((cut = shown.find("\n\n\n")) != std::string::npos) shown.erase(cut, 1);
-  std::string prefix = inFolder_ ? std::string(kProgram) + folder_ + ": " : std::string(kProgram);
+  std::string prefix =
+      inFolder_ ? std::string(kProgram) + pathrules::EscapeForDisplay(folder_) + ": " : std::string(kProgram);
   Say(prefix + "Application Error: " + shown + "\n");
 }
 
@@ -57,7 +63,10 @@ void TerminalServices::ArchiveMade(const std::string& path) {
   if (!stdoutError_.empty()) return;
   progress_.Clear();
   std::string error;
-  if (!WriteStandardOutput(path + "\n", error)) {
+  // One path a line, escaped so that a name holding a line break stays one
+  // line; with -0 the exact bytes, ended by NUL, which no name holds.
+  std::string line = nullSeparated_ ? path + '\0' : pathrules::EscapeForDisplay(path) + "\n";
+  if (!WriteStandardOutput(line, error)) {
     stdoutError_ = error;
     Say(std::string(kProgram) + "cannot write to standard output: " + error + "\n");
   }
@@ -73,7 +82,8 @@ void TerminalServices::FolderStarted(int64_t position, int64_t count, const std:
 void TerminalServices::FolderDone(const core::FolderOutcome& outcome) {
   inFolder_ = false;
   bool show = outcome.status == core::FolderStatus::kFailed || !quiet_;
-  if (show && !pending_.empty()) Say(Prefixed(pending_, std::string(kProgram) + outcome.folder + ": "));
+  if (show && !pending_.empty())
+    Say(Prefixed(pending_, std::string(kProgram) + pathrules::EscapeForDisplay(outcome.folder) + ": "));
   pending_.clear();
 }
 

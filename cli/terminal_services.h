@@ -44,6 +44,7 @@ class TerminalServices : public core::WindowServices {
   std::vector<std::string> folders_;
   std::string output_;
   bool quiet_;
+  bool nullSeparated_;
   ProgressLine& progress_;
   bool inFolder_ = false;
   std::string folder_;

@@ -16,6 +16,7 @@
 #include "fs/path_text.h"
 #include "fs/walker.h"
 #include "fs/yield.h"
+#include "pathrules.h"
 #include "step_runner.h"
 
 namespace core {
@@ -43,10 +44,9 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string FoldCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+// Names compared without letter case, by Unicode's simple case folding:
+// "Über.zip" and "über.zip" are one file on a volume that ignores case.
+std::string FoldCase(const std::string& text) { return pathrules::FoldCase(text); }
 
 // Two list texts name the very same folder when they match as the file
 // system compares names, final separators aside.

@@ -32,8 +32,8 @@ struct PlannedFolder {
 
 // Every folder's archive path, in list order: output folder + last path part
 // + ".zip"; a later folder whose path equals an earlier one's, compared
-// without letter case (the output may sit on a file system that ignores it),
-// gets " (2)", " (3)", ... before ".zip".  The very same folder listed again
+// without letter case by Unicode's simple case folding (the output may sit on
+// a file system that ignores it), gets " (2)", " (3)", ... before ".zip".  The very same folder listed again
 // is marked as a repeat.
 std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders, const std::string& outputFolder);
 

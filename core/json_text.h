@@ -6,8 +6,11 @@
 namespace core {
 
 // `text` as a JSON string literal, quotes included.  Control characters are
-// escaped; bytes that are not valid UTF-8 become U+FFFD, and `exact` (when
-// given) is set to false then, since such a text cannot be read back as it was.
-std::string JsonQuoted(const std::string& text, bool* exact = nullptr);
+// escaped.  A byte 0x80 to 0xFF that is not part of valid UTF-8 (a file name
+// is bytes, not always UTF-8) is written as the lone surrogate "\udc80" to
+// "\udcff", the escape that Python calls "surrogateescape": valid UTF-8 never
+// gives a lone surrogate, so every name's bytes can be recovered exactly
+// (in Python: `name.encode("utf-8", "surrogateescape")`).
+std::string JsonQuoted(const std::string& text);
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "run_account.h"
 
 #include "fs/path_text.h"
+#include "pathrules.h"
 
 namespace core {
 
@@ -62,7 +63,9 @@ bool EveryFolderMade(const RunAccount& account) {
 }
 
 std::string RenamedLine(const FolderOutcome& outcome) {
-  return outcome.folder + " was archived as " + fs::LastPathPart(outcome.archivePath) +
+  // A line of a message: names escaped, so that none breaks it or forges another.
+  return pathrules::EscapeForDisplay(outcome.folder) + " was archived as " +
+         pathrules::EscapeForDisplay(fs::LastPathPart(outcome.archivePath)) +
          ": an earlier folder in the list has an archive of the same name.";
 }
 

@@ -79,7 +79,7 @@ bool EveryFolderMade(const RunAccount& account);
 
 // The line the closing message and the CLI add for a renamed archive:
 // "/b/docs was archived as docs (2).zip: an earlier folder in the list has
-// an archive of the same name."
+// an archive of the same name."  Names are escaped as in every message line.
 std::string RenamedLine(const FolderOutcome& outcome);
 
 }  // namespace core

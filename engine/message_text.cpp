@@ -1,7 +1,6 @@
 #include "message_text.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "pathrules.h"
 
@@ -12,12 +11,6 @@ namespace {
 // its end, where the reason is.
 constexpr size_t kKeptStart = 1024;
 constexpr const char* kCutMark = " ... ";
-
-void AppendHex(std::string& out, const char* format, unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  out += text;
-}
 
 // The length of the escape sequence that starts with the backslash at `i`.
 size_t EscapeLength(const std::string& s, size_t i) {
@@ -48,37 +41,7 @@ size_t CutAfter(const std::string& s, size_t at) {
 
 }  // namespace
 
-std::string EscapeForMessage(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    uint8_t c = static_cast<uint8_t>(text[i]);
-    if (c < 0x80) {
-      if (c == '\n') out += "\\n";
-      else if (c == '\r') out += "\\r";
-      else if (c == '\t') out += "\\t";
-      else if (c < 0x20 || c == 0x7F) AppendHex(out, "\\x%02X", c);
-      else out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    uint32_t cp = 0;
-    size_t length = pathrules::Utf8SequenceAt(text, i, cp);
-    if (length == 0) {
-      AppendHex(out, "\\x%02X", c);
-      ++i;
-    } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-      // Control characters and separators that some displays break lines at.
-      AppendHex(out, "\\u%04X", cp);
-      i += length;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
+std::string EscapeForMessage(const std::string& text) { return pathrules::EscapeForDisplay(text); }
 
 std::string MessageLine(const std::string& text) {
   std::string line = EscapeForMessage(text);

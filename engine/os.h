@@ -94,8 +94,10 @@ class InputFile {
 // Nothing of it may outlive the process that writes it unless it became the
 // archive: on Linux it is an unnamed file that gets a name only once it is
 // complete and flushed; where the file system has no unnamed files it is a
-// hidden ".NAME.XXXXXXXX.tmp" held under a lock, and a later run into that
-// folder removes such files whose lock it can take (their writer is gone).
+// hidden ".NAME.XXXXXXXX.tmp" held under a lock that carries our marker
+// (pathrules::kTemporaryMarker) in place of its first bytes until it is
+// complete, and a later run into that folder removes such files that carry
+// the marker and whose lock it can take (their writer is gone).
 // On Windows it is marked for deletion on close until it is complete.
 class OutputFile {
  public:
@@ -129,6 +131,12 @@ class OutputFile {
   intptr_t handle_ = -1;
   std::string tempPath_;  // the temporary's name, while it has one
   bool unnamed_ = false;
+  // A named temporary carries the marker at its start while it is written;
+  // the true first bytes wait here until CommitAs.
+  bool marked_ = false;
+  std::string head_;
+  uint64_t pos_ = 0;  // the write position
+  uint64_t end_ = 0;  // the end of what was written
   FileId id_;
   uint64_t unwritten_ = 0;
 };

@@ -179,29 +179,6 @@ bool SameFile(int fd, const std::string& path) {
   return fstat(fd, &a) == 0 && lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the temporary files of earlier runs in `folder` whose writer is
-// gone: a live writer holds its file's lock, so a lock that can be taken
-// means the file is left over from a process that was killed.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& archiveName) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (struct dirent* e = readdir(dir))
-    if (IsTemporaryName(e->d_name, archiveName)) stale.emplace_back(e->d_name);
-  closedir(dir);
-  for (const std::string& name : stale) {
-    std::string path = JoinFolder(folder, name);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) continue;
-    struct stat st {};
-    // The name must still be the file locked: a writer that just created it
-    // checks the same after taking its lock, and starts over if it lost it.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
-      unlink(path.c_str());
-    close(fd);
-  }
-}
-
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
@@ -210,7 +187,7 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
   Discard();
   const std::string folder = FolderOf(finalPath);
   const std::string name = NameOf(finalPath);
-  RemoveStaleTemporaries(folder, name);
+  pathrules::RemoveStaleTemporaries(folder, [&](const std::string& n) { return IsTemporaryName(n, name); });
   struct stat older {};
   bool hasOlder = stat(finalPath.c_str(), &older) == 0 && S_ISREG(older.st_mode);
 
@@ -241,7 +218,16 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
       fd = -1;
       continue;
     }
+    // The marker tells a later run that the file is ours.
+    if (pwrite(fd, pathrules::kTemporaryMarker, pathrules::kTemporaryMarkerSize, 0) !=
+        static_cast<ssize_t>(pathrules::kTemporaryMarkerSize)) {
+      error = Reason(errno);
+      unlink(candidate.c_str());
+      close(fd);
+      return false;
+    }
     tempPath_ = candidate;
+    marked_ = true;
   }
   if (fd < 0) {
     error = "no free temporary name";
@@ -266,6 +252,22 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
   }
   StartWriteback(size);
   const char* in = static_cast<const char*>(data);
+  constexpr uint64_t kHead = pathrules::kTemporaryMarkerSize;
+  if (marked_ && pos_ < kHead) {
+    // The first bytes wait aside; the marker stays on disk in their place.
+    size_t inHead = static_cast<size_t>(std::min<uint64_t>(size, kHead - pos_));
+    if (head_.size() < pos_ + inHead) head_.resize(static_cast<size_t>(pos_ + inHead), '\0');
+    std::memcpy(&head_[static_cast<size_t>(pos_)], in, inHead);
+    in += inHead;
+    size -= inHead;
+    pos_ += inHead;
+    end_ = std::max(end_, pos_);
+    // The file's own position follows, also when nothing more is written now.
+    if (lseek(static_cast<int>(handle_), static_cast<off_t>(pos_), SEEK_SET) < 0) {
+      error = Reason(errno);
+      return false;
+    }
+  }
   while (size > 0) {
     ssize_t n = write(static_cast<int>(handle_), in, size < kMaxWrite ? size : kMaxWrite);
     if (n < 0) {
@@ -275,7 +277,9 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     }
     in += n;
     size -= static_cast<size_t>(n);
+    pos_ += static_cast<uint64_t>(n);
   }
+  end_ = std::max(end_, pos_);
   return true;
 }
 
@@ -296,11 +300,29 @@ bool OutputFile::Seek(uint64_t offset, std::string& error) {
     error = Reason(errno);
     return false;
   }
+  pos_ = offset;
   return true;
 }
 
 bool OutputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string& error) const {
   auto* out = static_cast<char*>(data);
+  constexpr uint64_t kHead = pathrules::kTemporaryMarkerSize;
+  if (marked_ && offset < kHead && size > 0) {
+    // The first bytes as written, not the marker in their place on disk;
+    // CommitAs reads them back from the disk once they are there.
+    if (offset + size > end_) {
+      error = "the file ends early";
+      return false;
+    }
+    size_t fromHead = static_cast<size_t>(std::min<uint64_t>(size, kHead - offset));
+    for (size_t i = 0; i < fromHead; ++i) {
+      size_t at = static_cast<size_t>(offset) + i;
+      out[i] = at < head_.size() ? head_[at] : '\0';
+    }
+    out += fromHead;
+    offset += fromHead;
+    size -= fromHead;
+  }
   while (size > 0) {
     ssize_t n = pread(static_cast<int>(handle_), out, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -322,6 +344,25 @@ bool OutputFile::CommitAs(const std::string& finalPath, std::string& error, std:
   if (Failed(Call::kFlush, finalPath) || fsync(fd) != 0) {
     error = Reason(errno);
     return false;
+  }
+  if (marked_) {
+    // The true first bytes replace the marker, are read back from the disk
+    // and flushed (the rest is on disk already): from here to the rename,
+    // the file no longer looks like a temporary of ours to a later run.
+    std::string head = head_;
+    head.resize(static_cast<size_t>(std::min<uint64_t>(pathrules::kTemporaryMarkerSize, end_)), '\0');
+    std::string back(head.size(), '\0');
+    if (pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        (end_ < pathrules::kTemporaryMarkerSize && ftruncate(fd, static_cast<off_t>(end_)) != 0) ||
+        pread(fd, back.data(), back.size(), 0) != static_cast<ssize_t>(back.size()) || fsync(fd) != 0) {
+      error = Reason(errno);
+      return false;
+    }
+    if (back != head) {
+      error = "the file's first bytes read back differently";
+      return false;
+    }
+    marked_ = false;
   }
   if (unnamed_) {
     // The complete file gets a hidden name for the moment before the rename.
@@ -362,6 +403,10 @@ void OutputFile::Discard() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
   handle_ = -1;
   unnamed_ = false;
+  marked_ = false;
+  head_.clear();
+  pos_ = 0;
+  end_ = 0;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pathrules {
@@ -48,5 +49,42 @@ bool IsValidUtf8(const std::string& text);
 // some other folder.
 std::string CurrentFolder();
 inline constexpr const char* kUnknownCurrentFolder = ".";
+
+}  // namespace pathrules
+
+namespace pathrules {
+
+// A name or path as a line of text shows it: control characters as \n, \r,
+// \t, \xNN or \uNNNN (C1 controls, U+2028, U+2029), every byte that is not
+// part of valid UTF-8 as \xNN, the rest as it is.  A name can then neither
+// break a line in two, nor drive a terminal, nor put invalid UTF-8 into a
+// message.  (A backslash stays as it is: it is an ordinary character of
+// POSIX names and the separator of Windows paths.)
+std::string EscapeForDisplay(const std::string& text);
+
+// `text` with every character replaced by its simple case folding (Unicode's
+// CaseFolding.txt, statuses C and S): the form in which two names that
+// differ only in letter case are equal ("Über" and "über", "ΣΊΣΥΦΟΣ" and
+// "σίσυφοσ").  Bytes that are not valid UTF-8 stay as they are.
+std::string FoldCase(const std::string& text);
+
+}  // namespace pathrules
+
+namespace pathrules {
+
+// Named temporary files (POSIX).  Where a file system has no unnamed files,
+// a file is written under a hidden temporary name, held under an flock()
+// while its writer lives, and carries kTemporaryMarker as its first bytes
+// until it is complete: the writer keeps the true first bytes aside and puts
+// them in place only just before the file takes its final name.  A file
+// removed as a stale temporary must carry the marker and have no live
+// writer, so another program's file of a similar name is never touched.
+inline constexpr size_t kTemporaryMarkerSize = 16;
+inline constexpr char kTemporaryMarker[kTemporaryMarkerSize + 1] = "\x7FORLANVEY-TEMP\r\n";
+// Removes from `folder` every file whose name `isTemporaryName` accepts,
+// that is a regular file carrying the marker and whose lock can be taken
+// (its writer is gone).  Not on Windows, whose temporaries vanish with
+// their writer.
+void RemoveStaleTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& isTemporaryName);
 
 }  // namespace pathrules

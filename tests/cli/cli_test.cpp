@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "test_support.h"
 
 namespace {
@@ -15,6 +19,13 @@ using namespace testing_support;
 CommandResult Cli(std::vector<std::string> args) {
   args.insert(args.begin(), CLI_PATH);
   return Run(args);
+}
+
+// `text` as the JSON of a job file writes it (a Windows path's '\' doubled).
+std::string JsonText(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
 }
 
 // The last line of a text that ends in a line break.
@@ -346,6 +357,200 @@ TEST_F(CliRun, FolderPathsWithForwardSlashes) {
   EXPECT_EQ(r.out, Native(out_ + "/Photos.zip\n"));
   EXPECT_EQ(ByName(ReadWithPython(out_ + "/Photos.zip")).count("Photos/Trips/b.txt"), 1u);
 }
+
+// A report or job file never replaces what is not ours to write, and the
+// refusal comes before anything is archived: status 2, the path named.
+TEST_F(CliRun, ReportAndJobPathsThatAreNotOursAreRefusedBeforeTheRun) {
+  dir_.Write("out/Photos.zip", "older archive");
+  dir_.Write("out/Other.ZIP", "someone's download");
+  std::string job = Utf8(dir_.Write("job.json", "{\"orlanvey-job\": 1, \"folders\": [\"src/Notes\"]}"));
+  const std::string jobText = ReadFile(job);
+  dir_.Folder("taken.json");
+  const std::string src = dir_.str() + "/src";
+  struct Row {
+    std::vector<std::string> args;
+    std::string refused;  // the path as the message names it
+    std::string why;
+  };
+  std::vector<Row> rows = {
+      {{"-o", out_, src + "/Photos", "--report", out_ + "/Photos.zip"}, out_ + "/Photos.zip", "archive of this run"},
+      {{"-o", out_, src + "/Photos", "--report", out_ + "/Other.ZIP"}, out_ + "/Other.ZIP", "archive of this run"},
+      {{"-o", out_, src + "/Photos", "--report", src + "/Photos/a.txt"}, src + "/Photos/a.txt",
+       "inside the listed folder"},
+      {{"-o", out_, src + "/Photos", "--report", src + "/Photos/Trips/new.csv"}, src + "/Photos/Trips/new.csv",
+       "inside the listed folder"},
+      {{"-o", out_, "--subfolders-of", src, "--report", src + "/Notes/n.txt"}, src + "/Notes/n.txt",
+       "inside the listed folder"},
+      {{"-o", out_, "--job", job, "--report", job}, job, "the job file"},
+      {{"-o", out_, src + "/Photos", "--report", dir_.str() + "/taken.json"}, dir_.str() + "/taken.json",
+       "is a folder"},
+      {{"-o", out_, src + "/Photos", "--save-job", src + "/Photos/a.txt"}, src + "/Photos/a.txt",
+       "inside the listed folder"},
+      {{"-o", out_, "--job", job, "--save-job", job}, job, "the job file"},
+  };
+  if (WhyNoLinks().empty()) {
+    MakeLink(src + "/Notes/n.txt", dir_.path() / "link.csv");
+    rows.push_back(
+        {{"-o", out_, src + "/Photos", "--report", dir_.str() + "/link.csv"}, dir_.str() + "/link.csv", "is a link"});
+  }
+#ifndef _WIN32
+  if (getuid() == 0) {
+    // As root a device node would become a regular file.
+    rows.push_back({{"-o", out_, src + "/Photos", "--report", "/dev/full"}, "/dev/full", "not a regular file"});
+  }
+#endif
+  for (const Row& row : rows) {
+    CommandResult r = Cli(row.args);
+    EXPECT_EQ(r.exitCode, 2) << row.refused << "\n" << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(" " + Native(row.refused) + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(row.why), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+  }
+  // Nothing replaced, nothing archived.
+  EXPECT_EQ(ReadFile(out_ + "/Photos.zip"), "older archive");
+  EXPECT_EQ(ReadFile(out_ + "/Other.ZIP"), "someone's download");
+  EXPECT_EQ(ReadFile(src + "/Photos/a.txt"), "a");
+  EXPECT_EQ(ReadFile(src + "/Notes/n.txt"), "n");
+  EXPECT_EQ(ReadFile(job), jobText);
+  EXPECT_FALSE(stdfs::exists(src + "/Photos/Trips/new.csv"));
+  EXPECT_FALSE(stdfs::exists(out_ + "/Notes.zip"));
+  // A report beside the sources, or a subfolders-of folder's own file, is fine.
+  CommandResult fine = Cli({"-o", out_, "--subfolders-of", src, "--report", src + "/run.csv"});
+  EXPECT_EQ(fine.exitCode, 0) << fine.err;
+  EXPECT_NE(ReadFile(src + "/run.csv").find("folder,archive,status"), std::string::npos);
+}
+
+// The job reader takes only what it can hold: a regular file of bounded size
+// and nesting, the exact version, each member once, no NUL in a path.
+TEST_F(CliRun, JobFilesAreReadStrictlyAndWithinBounds) {
+  struct Row {
+    std::string text;
+    std::string said;
+  };
+  const Row rows[] = {
+      {R"({"orlanvey-job": 0x1, "folders": []})", "expected ',' or '}' at line 1, column 19"},
+      {R"({"orlanvey-job": 1.0000000000000001, "folders": []})", "\"orlanvey-job\" must be 1"},
+      {R"({"orlanvey-job": 1.0, "folders": []})", "\"orlanvey-job\" must be 1"},
+      {R"({"orlanvey-job": 1e0, "folders": []})", "\"orlanvey-job\" must be 1"},
+      {R"({"orlanvey-job": +1, "folders": []})", "unexpected character"},
+      {R"({"orlanvey-job": 1, "folders": [], "output": "a", "output": "b"})", "a second member \"output\""},
+      {R"({"orlanvey-job": 1, "orlanvey-job": 2, "folders": []})", "a second member \"orlanvey-job\""},
+      {R"({"orlanvey-job": 1, "folders": ["J\u0000x"]})", "NUL character"},
+      {R"({"orlanvey-job": 1, "folders": [{"subfolders-of": "J\u0000x"}]})", "NUL character"},
+      {R"({"orlanvey-job": 1, "folders": [], "report": "r\u0000.json"})", "NUL character"},
+      {R"({"orlanvey-job": 1, "folders": [], "output": "\u0000"})", "NUL character"},
+      {"{\"orlanvey-job\": 1, \"folders\": " + std::string(40, '[') + std::string(40, ']') + "}", "nested too deeply"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    std::string job = Utf8(dir_.Write("job" + std::to_string(++n) + ".json", row.text));
+    CommandResult r = Cli({"--job", job, "-o", out_});
+    EXPECT_EQ(r.exitCode, 2) << row.text << "\n" << r.err;
+    EXPECT_NE(r.err.find("job file " + job + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(row.said), std::string::npos) << row.text << "\n" << r.err;
+  }
+  std::string many = "{\"orlanvey-job\": 1, \"folders\": [0";
+  for (int i = 0; i < 300000; ++i) many += ",0";
+  dir_.Write("many.json", many + "]}");
+  std::string huge(17u << 20, ' ');
+  huge.replace(0, 34, "{\"orlanvey-job\": 1, \"folders\": []}");
+  dir_.Write("huge.json", huge);
+  dir_.Folder("folder.json");
+  struct Refused {
+    std::string path;
+    std::string said;
+  };
+  std::vector<Refused> refused = {{dir_.str() + "/many.json", "more than 262144 values"},
+                                  {dir_.str() + "/huge.json", "is longer than 16 MiB"},
+                                  {dir_.str() + "/folder.json", "is not a regular file"}};
+#ifndef _WIN32
+  refused.push_back({"/dev/zero", "is not a regular file"});  // at once, not after reading gigabytes
+#endif
+  for (const Refused& row : refused) {
+    CommandResult r = Cli({"--job", row.path, "-o", out_});
+    EXPECT_EQ(r.exitCode, 2) << row.path << "\n" << r.err;
+    EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+  }
+}
+
+// A job saved and read back names the very same folders: separators in a
+// row are one, and a name that is not UTF-8 keeps its bytes.
+TEST_F(CliRun, ASavedJobReadsBackToTheSamePaths) {
+  std::string job = dir_.str() + "/job.json";
+  std::string copy = dir_.str() + "/copy.json";
+  std::string many = dir_.str();
+  for (char& c : many)
+    if (c == '\\') c = '/';
+  many = Native(many + "////src///Photos");
+  ASSERT_EQ(Cli({"-o", out_, many, "--save-job", job}).exitCode, 0);
+  EXPECT_NE(ReadFile(job).find(JsonText(Native(dir_.str() + "/src/Photos"))), std::string::npos) << ReadFile(job);
+  ASSERT_EQ(Cli({"--job", job, "--save-job", copy}).exitCode, 0);
+  EXPECT_EQ(ReadFile(copy), ReadFile(job));
+#ifndef _WIN32
+  // Bytes that are not UTF-8 (a name from an older system) survive the job.
+  const std::string odd = dir_.str() + "/src/Caf\xE9";
+  dir_.Write("src/Caf\xE9/menu.txt", "menu");
+  ASSERT_EQ(Cli({"-o", out_, odd, "--save-job", job}).exitCode, 0);
+  EXPECT_NE(ReadFile(job).find("Caf\\udce9"), std::string::npos) << ReadFile(job);
+  CommandResult r = Cli({"--job", job, "-0"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, out_ + "/Caf\xE9.zip" + std::string(1, '\0'));
+#endif
+}
+
+#ifndef _WIN32
+// A folder name that holds control characters cannot drive the terminal or
+// forge a line: every name the program prints is escaped as the engine's
+// messages are; -0 gives the exact bytes; the JSON report keeps them.
+TEST_F(CliRun, NamesArePrintedEscapedAndKeptExactWhereAsked) {
+  const std::string evil = "E\033]0;PWNED\007\nfake line\xFF";
+  const std::string shown = "E\\x1B]0;PWNED\\x07\\nfake line\\xFF";
+  dir_.Write("src/" + evil + "/a.txt", "a");
+  dir_.Write("other/" + evil + "/b.txt", "b");
+  UnreadableFile unreadable(dir_.path() / "other" / evil / "dangling");
+  const std::string src = dir_.str() + "/src/" + evil;
+  const std::string other = dir_.str() + "/other/" + evil;
+  const std::string gone = dir_.str() + "/src/Gone\n" + evil;
+  const std::string report = dir_.str() + "/run\n.json";
+  CommandResult r = Cli({"-o", out_, src, other, gone, "--report", report});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, out_ + "/" + shown + ".zip\n" + out_ + "/" + shown + " (2).zip\n");
+  for (char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
+  EXPECT_EQ(r.err.find('\xFF'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("orlanvey-cli: " + dir_.str() + "/src/Gone\\n" + shown + ": error: nothing to archive"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(dir_.str() + "/other/" + shown + " was archived as " + shown + " (2).zip"), std::string::npos)
+      << r.err;
+  std::string last = LastLine(r.err);
+  EXPECT_NE(last.find("; report: " + dir_.str() + "/run\\n.json"), std::string::npos) << last;
+  EXPECT_NE(last.find("; failed: " + dir_.str() + "/src/Gone\\n" + shown), std::string::npos) << last;
+  EXPECT_NE(last.find("; made with files left out: " + dir_.str() + "/other/" + shown), std::string::npos) << last;
+  // -0: the exact bytes, each path ended by NUL.
+  CommandResult exact = Cli({"-0", "-o", out_, src, other});
+  EXPECT_EQ(exact.out, out_ + "/" + evil + ".zip" + std::string(1, '\0') + out_ + "/" + evil + " (2).zip" +
+                           std::string(1, '\0'));
+  EXPECT_TRUE(stdfs::exists(out_ + "/" + evil + ".zip"));
+  // The JSON report gives every name's bytes back.
+  CommandResult read = RunTool(
+      {"python3", "-c",
+       "import json,sys; d=json.load(open(sys.argv[1].encode('utf-8','surrogateescape'), encoding='utf-8'));"
+       "sys.stdout.buffer.write(b'|'.join(f['folder'].encode('utf-8','surrogateescape') for f in d['folders']))",
+       report});
+  EXPECT_EQ(read.out, src + "|" + other + "|" + gone) << read.err;
+}
+
+// An output folder that cannot be looked at is not called missing: the
+// system's reason is named.
+TEST_F(CliRun, AnOutputFolderThatCannotBeReadIsNamedWithTheReason) {
+  MakeLink("loop", dir_.path() / "loop");
+  CommandResult r = Cli({"-o", dir_.str() + "/loop", dir_.str() + "/src/Notes"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "orlanvey-cli: " + dir_.str() +
+                       "/loop: the folder cannot be read: Too many levels of symbolic links\n");
+}
+#endif
 
 TEST(CliDocs, ManPageAndCompletionNameEveryOption) {
   auto help = Cli({"--help"});

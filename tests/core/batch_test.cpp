@@ -46,6 +46,15 @@ TEST(BatchPlan, SameNamedFoldersAreNumberedInListOrderAndARepeatIsArchivedOnce) 
       // A renamed path taken by a later folder's own name moves that one on.
       {{"/a/x", "/b/x", "/c/x (2)"}, {"/o/x.zip", "/o/x (2).zip", "/o/x (2) (2).zip"}, {0, 0, 0}},
       {{"/a/docs", "/b/docs", "/a/docs"}, {"/o/docs.zip", "/o/docs (2).zip", "/o/docs.zip"}, {0, 0, 1}},
+      // Letter case beyond ASCII, by Unicode's case folding: one file on a
+      // volume that ignores case.  Final sigma, Kelvin sign and long s fold
+      // with their plain forms; a name that is not UTF-8 keeps its bytes.
+      {{"/a/\u00DCber", "/b/\u00FCber"}, {"/o/\u00DCber.zip", "/o/\u00FCber (2).zip"}, {0, 0}},
+      {{"/a/\u039F\u0394\u039F\u03A3", "/b/\u03BF\u03B4\u03BF\u03C2", "/c/\u212A", "/d/k", "/e/\u017F", "/f/S"},
+       {"/o/\u039F\u0394\u039F\u03A3.zip", "/o/\u03BF\u03B4\u03BF\u03C2 (2).zip", "/o/\u212A.zip",
+        "/o/k (2).zip", "/o/\u017F.zip", "/o/S (2).zip"},
+       {0, 0, 0, 0, 0, 0}},
+      {{"/a/\xC3", "/b/\xE3"}, {"/o/\xC3.zip", "/o/\xE3.zip"}, {0, 0}},
   };
   for (const Row& row : rows) {
     std::vector<core::PlannedFolder> plan = core::PlanArchives(row.folders, "/o/");

@@ -54,6 +54,9 @@ TEST(RunReport, JsonReadsBackWithEveryFieldAndTotals) {
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 print(d["version"], d["started"], d["output"], d["stopped"], repr(d["error"]))
+# A name that is not UTF-8 keeps its bytes.
+assert d["folders"][1]["folder"].encode("utf-8", "surrogateescape") == b'/src/Odd, "quoted"\nname \xff'
+
 for f in d["folders"]:
     print(repr(f["folder"]), f["archive"], f["status"], f["renamed"], f["files"], f["folders"],
           f["bytes_read"], f["bytes_written"], f["seconds"], [(w["path"], w["reason"]) for w in f["warnings"]], repr(f["error"]))
@@ -63,7 +66,7 @@ print(t["made"], t["made_with_warnings"], t["renamed"], t["unchanged"], t["faile
   EXPECT_EQ(out,
             "1 2026-12-12T10:00:00+01:00 /out/ False ''\n"
             "'/src/Photos' /out/Photos.zip made False 3 2 1000 400 0.25 [] ''\n"
-            "'/src/Odd, \"quoted\"\\nname \xEF\xBF\xBD' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
+            "'/src/Odd, \"quoted\"\\nname \\udcff' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
             "[('/src/x/secret', 'Permission denied'), ('/src/x/link', 'dangling link')] ''\n"
             "'/src/Gone' /out/Gone.zip failed False 0 0 0 0 0.0 [] 'error: nothing to archive'\n"
             "2 1 1 0 1 0 1000 400 1.5\n");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
+#include "pathrules.h"
 #include "zip32.h"
 
 namespace {
@@ -222,22 +223,36 @@ TEST_F(WriteFaults, KilledRunLeavesNothingThatOutlivesTheNextRun) {
   std::vector<std::string> left = FilesIn(out_);
   ASSERT_EQ(left.size(), 2u) << "the last killed run's temporary and the older archive";
   EXPECT_TRUE(zp::os::IsTemporaryName(left[0], "D.zip")) << left[0];
+  EXPECT_EQ(ReadFile(out_ + "/" + left[0]).substr(0, pathrules::kTemporaryMarkerSize), pathrules::kTemporaryMarker)
+      << "a temporary carries our marker while it is written";
   EXPECT_EQ(ReadFile(zip_), kOlder);
 
-  // A temporary whose writer is alive (it holds the lock) is left alone.
+  // A temporary whose writer is alive (it holds the lock) is left alone,
+  // marker or not.
   std::string live = out_ + "/" + zp::os::TemporaryName("Other.zip", 0xC0FFEE);
   int liveFd = open(live.c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(liveFd, 0);
   ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
-  // Files that only look similar are not ours.
+  ASSERT_EQ(write(liveFd, pathrules::kTemporaryMarker, pathrules::kTemporaryMarkerSize),
+            static_cast<ssize_t>(pathrules::kTemporaryMarkerSize));
+  // Files that only look similar are not ours; nor is another program's file
+  // of our very pattern that carries no marker, lock or not.
   dir_.Write("out/.notes.txt.0000abcd.tmp", "a user's file");
   dir_.Write("out/.D.zip.tmp", "a user's file");
+  dir_.Write("out/.backup.zip.0badf00d.tmp", "another program's temporary");
+  dir_.Write("out/.D.zip.12345678.tmp", std::string(pathrules::kTemporaryMarker).substr(0, 15));
 
-  Outcome outcome = Archive(Run());
-  ASSERT_EQ(outcome.code, ZP_OK) << outcome.Text();
+  // A run without unnamed files: the killed run's file goes, the archive is
+  // right in every reader.
+  {
+    SeamGuard seam({[](Call call, const std::string&) { return call == Call::kCreateUnnamed ? EOPNOTSUPP : 0; },
+                    nullptr});
+    Outcome outcome = Archive(Run());
+    ASSERT_EQ(outcome.code, ZP_OK) << outcome.Text();
+  }
   ExpectAllReadersAccept(zip_);
   std::vector<std::string> expected{".D.zip.tmp", ".notes.txt.0000abcd.tmp", zp::os::TemporaryName("Other.zip", 0xC0FFEE),
-                                    "D.zip"};
+                                    ".backup.zip.0badf00d.tmp", ".D.zip.12345678.tmp", "D.zip"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FilesIn(out_), expected);
   close(liveFd);
@@ -261,6 +276,49 @@ TEST(TemporaryNames, OnlyOurOwnPatternIsRecognised) {
   };
   for (const Row& r : rows) EXPECT_EQ(zp::os::IsTemporaryName(r.name, "archive.bin"), r.ours) << r.name;
   EXPECT_TRUE(zp::os::IsTemporaryName(zp::os::TemporaryName("archive.bin", 7), "archive.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// A named temporary keeps the marker on disk in place of its first bytes
+// while it is written, whatever the pattern of writes and seeks; reads see
+// the bytes written, and the committed file holds exactly them.
+TEST(MarkedTemporary, WritesSeeksAndReadsAroundTheMarkedStart) {
+  SeamGuard seam({[](Call call, const std::string&) { return call == Call::kCreateUnnamed ? EOPNOTSUPP : 0; },
+                  nullptr});
+  for (const std::vector<size_t>& pieces :
+       std::vector<std::vector<size_t>>{{16, 40}, {3, 5, 8, 30}, {100}, {5}, {15, 1, 1}}) {
+    TempDir dir;
+    const std::string path = dir.str() + "/a.zip";
+    std::string expected;
+    zp::os::OutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.CreateBeside(path, error)) << error;
+    for (size_t n : pieces) {
+      std::string piece;
+      for (size_t i = 0; i < n; ++i) piece += static_cast<char>('a' + (expected.size() + i) % 26);
+      ASSERT_TRUE(file.Write(piece.data(), piece.size(), error)) << error;
+      expected += piece;
+    }
+    std::vector<std::string> names = FilesIn(dir.str());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(ReadFile(dir.str() + "/" + names[0]).substr(0, pathrules::kTemporaryMarkerSize),
+              std::string(pathrules::kTemporaryMarker).substr(0, pathrules::kTemporaryMarkerSize));
+    // A patch over the start, as a header rewritten once its sizes are known.
+    ASSERT_TRUE(file.Seek(2, error)) << error;
+    ASSERT_TRUE(file.Write("XY", 2, error)) << error;
+    expected.replace(2, 2, "XY");
+    ASSERT_TRUE(file.Seek(expected.size(), error)) << error;
+    std::string back(expected.size(), '\0');
+    ASSERT_TRUE(file.ReadAt(0, back.data(), back.size(), error)) << error;
+    EXPECT_EQ(back, expected);
+    std::string folderError;
+    ASSERT_TRUE(file.CommitAs(path, error, folderError)) << error;
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"a.zip"});
+  }
 }
 
 }  // namespace

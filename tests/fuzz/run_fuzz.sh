@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a fuzz target for a given number of seconds from the seed corpus.
-#   run_fuzz.sh FUZZER SECONDS WORK_FOLDER
+# Runs a fuzz target for a given number of seconds from a seed corpus.
+#   run_fuzz.sh FUZZER SECONDS WORK_FOLDER [SEEDS]
+# SEEDS is a folder beside this script, corpus (older archives) by default.
 # New inputs the fuzzer finds go to WORK_FOLDER/corpus (the seeds in the
 # source tree are only read); a crashing input is saved in WORK_FOLDER.  The
 # closing lines give the figures: runs, time, and inputs in the corpus.
@@ -8,7 +9,7 @@ set -euo pipefail
 fuzzer=$1
 seconds=$2
 work=$3
-seeds="$(cd "$(dirname "$0")" && pwd)/corpus"
+seeds="$(cd "$(dirname "$0")" && pwd)/${4:-corpus}"
 mkdir -p "$work/corpus"
 log="$work/fuzz.log"
 status=0
