@@ -4,12 +4,14 @@
 #include "zip32.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "archive.h"
+#include "exclude_rules.h"
 
 namespace {
 
@@ -63,10 +65,35 @@ int LevelOf(char byte) {
   return -1;
 }
 
+// Whether the caller's record, `size` bytes long, holds the whole field that
+// ends at `end`.
+bool Holds(uint32_t size, size_t end) { return size >= end; }
+#define ZP_FIELD_END(field) (offsetof(ZpRunRecord, field) + sizeof(ZpRunRecord::field))
+
+// Reads the exclude patterns of a version 2 record; false with `problem` when
+// they cannot be used.
+bool ReadExcludes(const ZpRunRecord* run, zp::ArchiveRequest& request, std::string& problem) {
+  if (!Holds(run->size, ZP_FIELD_END(excludeCount)) || run->excludeCount == 0) return true;
+  if (run->excludes == nullptr) return problem = "the exclude patterns are missing", false;
+  for (uint32_t i = 0; i < run->excludeCount; ++i) {
+    if (run->excludes[i] == nullptr) return problem = "exclude pattern " + std::to_string(i) + " is missing", false;
+    std::string pattern = run->excludes[i];
+    if (!pathrules::IsValidExcludePattern(pattern, problem)) return false;
+    request.excludes.push_back(std::move(pattern));
+  }
+  return true;
+}
+
 // Reads the part of the run record that the caller's version has.
 bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunAccount& account) {
   if (run == nullptr) return true;
   if (run->size < ZP_RUN_RECORD_MIN_SIZE || run->version == 0) return false;
+  if (Holds(run->size, ZP_FIELD_END(leftOutByRule)) && run->leftOutByRule != nullptr) {
+    account.onLeftOutByRule = [fn = run->leftOutByRule, context = run->context](const std::string& path,
+                                                                                 const std::string& rule) {
+      fn(context, path.c_str(), rule.c_str());
+    };
+  }
   ZpRunRecord r{};
   std::memcpy(&r, run, std::min<size_t>(run->size, sizeof r));
   request.verify = (r.flags & ZP_RUN_NO_VERIFY) == 0;
@@ -95,6 +122,10 @@ void WriteRunRecord(const zp::RunAccount& account, ZpRunRecord* run) {
   r.bytesRead = account.bytesRead;
   r.bytesWritten = account.bytesWritten;
   r.leftOutCount = account.leftOut;
+  r.hiddenLeftOut = account.leftOutByRule[static_cast<int>(zp::LeftOutRule::kHidden)];
+  r.linksLeftOut = account.leftOutByRule[static_cast<int>(zp::LeftOutRule::kFolderLink)];
+  r.excludedLeftOut = account.leftOutByRule[static_cast<int>(zp::LeftOutRule::kExcluded)];
+  r.changedWhileRead = account.changedWhileRead;
   std::memcpy(run, &r, std::min<size_t>(run->size, sizeof r));
 }
 
@@ -122,6 +153,10 @@ int32_t Archive(int32_t count, char* archivePath, char** names, ZpRunRecord* run
     zp::RunAccount account;
     if (!ReadRunRecord(run, request, account)) {
       Print(callbacks, "error: the run record is too short or has no version\n");
+      return ZP_ERR_ARGS;
+    }
+    if (std::string problem; run != nullptr && !ReadExcludes(run, request, problem)) {
+      Print(callbacks, "error: " + problem + "\n");
       return ZP_ERR_ARGS;
     }
     request.archivePath = archivePath;
