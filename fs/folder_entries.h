@@ -19,7 +19,7 @@ struct FolderEntry {
 
 // Every entry of `folder` (a folder path ending in the native separator, or
 // empty text for the current folder), "." and ".." among them where the
-// system lists them.  An entry that vanishes while it is listed is left out.
+// system lists them.
 // Anything but kListed leaves `entries` empty, with the system's reason in
 // `error`.
 ListResult ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries, std::string& error);

@@ -19,6 +19,9 @@ enum Attribute : uint32_t {
   kAttrSystem = 4,
   kAttrFolder = 16,
   kAttrLink = 1024,  // a symbolic link, junction or other reparse point
+  // Set by a listing on an entry whose attributes could not be read (it was
+  // gone, or not allowed): whether it is a folder is not known.
+  kAttrUnknown = 1u << 20,
 };
 
 // How a folder listing ended.  A folder that is not there or not allowed is

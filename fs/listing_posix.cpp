@@ -117,14 +117,14 @@ ListResult ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>
     int attrError = 0;
     if (!AttributesOf(path, name, e->d_type, attributes, attrError)) {
       ListResult entryResult = ListResultOf(attrError);
-      if (entryResult == ListResult::kMissing) continue;  // gone since it was listed
       if (entryResult == ListResult::kFailed) {
         error = "cannot read the attributes of " + path + name + ": " + Reason(attrError);
         result = ListResult::kFailed;
         break;
       }
-      // Not allowed to look at it: an ordinary entry, which whoever reads it
-      // next is refused by and names.
+      // Gone since it was listed, or not allowed to look at it: what it is
+      // is not known, and whoever uses the listing names it.
+      attributes |= kAttrUnknown;
     }
     entries.push_back(FolderEntry{std::move(name), attributes});
   }

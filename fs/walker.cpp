@@ -8,8 +8,9 @@ namespace {
 
 class Walk {
  public:
-  Walk(std::vector<std::string>& into, const WalkRules& rules, WalkFailure& failure, char sep)
-      : into_(into), rules_(rules), failure_(failure), sep_(sep) {}
+  Walk(std::vector<std::string>& into, const WalkRules& rules, WalkFailure& failure,
+       std::vector<WalkFailure>* unlisted, char sep)
+      : into_(into), rules_(rules), failure_(failure), unlisted_(unlisted), sep_(sep) {}
 
   // Walks `folder`, whose path relative to the walked folder is `relative`
   // ('/' between components, empty for the walked folder itself).  False
@@ -24,10 +25,14 @@ class Walk {
       failure_ = WalkFailure{folder, listing.Error()};
       return false;
     }
+    if (listing.Result() != ListResult::kListed && unlisted_ != nullptr)
+      unlisted_->push_back(WalkFailure{folder, "cannot list folder: " + listing.Error()});
     if (!YieldToEvents()) return false;
     while (!name.empty()) {
       if (!YieldToEvents()) return false;
       uint32_t attributes = listing.Attributes();
+      if ((attributes & kAttrUnknown) && unlisted_ != nullptr)
+        unlisted_->push_back(WalkFailure{folder + name, "cannot read its attributes"});
       // Files and links are not subfolders to collect.
       if (name != "." && name != ".." && (attributes & kAttrFolder) && !(attributes & kAttrLink)) {
         std::string sub = relative.empty() ? name : relative + "/" + name;
@@ -51,22 +56,23 @@ class Walk {
   std::vector<std::string>& into_;
   const WalkRules& rules_;
   WalkFailure& failure_;
+  std::vector<WalkFailure>* unlisted_;
   char sep_;
 };
 
 }  // namespace
 
 bool CollectSubfolders(std::string folder, std::vector<std::string>& into, const WalkRules& rules,
-                       WalkFailure& failure, char sep) {
+                       WalkFailure& failure, std::vector<WalkFailure>* unlisted, char sep) {
   if (sep == '\0') sep = kNativeSeparator;
   failure = WalkFailure{};
-  Walk(into, rules, failure, sep).Folder(folder, "");
+  Walk(into, rules, failure, unlisted, sep).Folder(folder, "");
   return failure.folder.empty();
 }
 
 void CollectSubfolders(std::string folder, std::vector<std::string>& into, char sep) {
   WalkFailure ignored;
-  CollectSubfolders(std::move(folder), into, WalkRules{}, ignored, sep);
+  CollectSubfolders(std::move(folder), into, WalkRules{}, ignored, nullptr, sep);
 }
 
 }  // namespace fs

@@ -21,7 +21,7 @@ struct WalkRules {
 // another reason than "not there" or "not allowed" (an I/O error, no memory,
 // no free handle), so subfolders below it may be missing.
 struct WalkFailure {
-  std::string folder;
+  std::string folder;  // or, for an entry whose attributes could not be read, its path
   std::string reason;
 };
 
@@ -32,12 +32,13 @@ struct WalkFailure {
 // A (A1, A2) and B (B1) that is A/A1/, A/A2/, B/B1/, A/, B/.
 //
 // Links are never followed or listed, so a link loop cannot trap the walk.
-// A folder that is not there or not allowed contributes nothing below it
-// (whoever lists it next names it).  Any other failed listing ends the walk:
-// false, with `failure` naming the folder.  Yields at every entry, and stops
-// early once a stop was requested.
+// A folder that is not there or not allowed contributes nothing below it and
+// is named in `unlisted` (when given), as is an entry whose attributes could
+// not be read.  Any other failed listing ends the walk: false, with
+// `failure` naming the folder.  Yields at every entry, and stops early once
+// a stop was requested.
 bool CollectSubfolders(std::string folder, std::vector<std::string>& into, const WalkRules& rules,
-                       WalkFailure& failure, char sep = '\0');
+                       WalkFailure& failure, std::vector<WalkFailure>* unlisted = nullptr, char sep = '\0');
 
 // The same with the default rules (hidden and system folders left out with
 // everything below them), for the folder list's "every subfolder" command,

@@ -183,7 +183,8 @@ TEST(Walker, EveryFailingListingCallIsRetriedSkippedOrReported) {
         fs::SetListingSeam(&seam);
         std::vector<std::string> into;
         fs::WalkFailure failure;
-        bool walked = fs::CollectSubfolders(r, into, fs::WalkRules{}, failure);
+        std::vector<fs::WalkFailure> unlisted;
+        bool walked = fs::CollectSubfolders(r, into, fs::WalkRules{}, failure, &unlisted);
         fs::SetListingSeam(nullptr);
         if (failedOn.empty()) break;  // past the last such call
         ++tried;
@@ -195,9 +196,12 @@ TEST(Walker, EveryFailingListingCallIsRetriedSkippedOrReported) {
         } else if (fs::ListResultOf(error) == fs::ListResult::kFailed) {
           ok = !walked && !failure.folder.empty() && failure.reason.find(std::strerror(error)) != std::string::npos;
         } else {
-          // The folder (or entry) is left out; nothing else is lost.
+          // The folder (or entry) is left out and named; nothing else is lost.
           ok = walked;
           for (const std::string& path : into) ok = ok && std::count(complete.begin(), complete.end(), path) == 1;
+          bool named = false;
+          for (const fs::WalkFailure& u : unlisted) named = named || u.folder == failedOn;
+          ok = ok && named;
         }
         EXPECT_TRUE(ok) << "walked " << walked << ", " << into.size() << " folders, failure " << failure.folder
                         << ": " << failure.reason;
