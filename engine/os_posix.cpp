@@ -56,14 +56,20 @@ bool CaseSensitiveNames() { return true; }
 
 bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   struct stat link {};
-  if (lstat(path.c_str(), &link) != 0) {
+  int rc;
+  // A call a signal cut short is made again.
+  while ((rc = lstat(path.c_str(), &link)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
     error = Reason(errno);
     return false;
   }
   info = FileInfo{};
   info.isLink = S_ISLNK(link.st_mode);
   struct stat st = link;
-  if (info.isLink && stat(path.c_str(), &st) != 0) {
+  while (info.isLink && (rc = stat(path.c_str(), &st)) != 0 && errno == EINTR) {
+  }
+  if (info.isLink && rc != 0) {
     error = "dangling link (" + Reason(errno) + ")";
     return false;
   }
