@@ -120,6 +120,10 @@ bool GlobMatch(const std::string& glob, const std::string& path, LetterCase lett
 bool IsValidExcludePattern(const std::string& pattern, std::string& problem) {
   if (pattern.empty()) return problem = "an exclude pattern is empty", false;
   if (pattern.find('\0') != std::string::npos) return problem = "an exclude pattern holds a NUL character", false;
+  // A pattern is matched in time that grows with its length times the
+  // path's; no pattern a person writes comes near this.
+  if (pattern.size() > kMaxExcludePatternLength)
+    return problem = "an exclude pattern is longer than " + std::to_string(kMaxExcludePatternLength) + " bytes", false;
   if (pattern.find_first_not_of("/\\") == std::string::npos)
     return problem = "the exclude pattern " + pattern + " names no entry", false;
   return true;

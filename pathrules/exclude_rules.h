@@ -18,6 +18,7 @@
 // folder that matches is not descended: everything below it is left out too.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@
 
 namespace pathrules {
 
-// Whether `pattern` can be used: not empty, no NUL, not only '/'.  On false
-// `problem` says why.
+// Whether `pattern` can be used: not empty, no NUL, not only '/', at most
+// kMaxExcludePatternLength bytes.  On false `problem` says why.
+inline constexpr size_t kMaxExcludePatternLength = 4096;
 bool IsValidExcludePattern(const std::string& pattern, std::string& problem);
 
 class ExcludeRules {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a fuzz target for a given number of seconds from the seed corpus.
-#   run_fuzz.sh FUZZER SECONDS WORK_FOLDER
+#   run_fuzz.sh FUZZER SECONDS WORK_FOLDER [SEED_FOLDER]
 # New inputs the fuzzer finds go to WORK_FOLDER/corpus (the seeds in the
 # source tree are only read); a crashing input is saved in WORK_FOLDER.  The
 # closing lines give the figures: runs, time, and inputs in the corpus.
@@ -8,7 +8,7 @@ set -euo pipefail
 fuzzer=$1
 seconds=$2
 work=$3
-seeds="$(cd "$(dirname "$0")" && pwd)/corpus"
+seeds="${4:-$(cd "$(dirname "$0")" && pwd)/corpus}"
 mkdir -p "$work/corpus"
 log="$work/fuzz.log"
 status=0

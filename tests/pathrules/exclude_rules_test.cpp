@@ -87,7 +87,8 @@ TEST(ExcludeRules, NamesTheFirstPatternThatMatches) {
 }
 
 TEST(ExcludeRules, UnusablePatternsAreRefusedAndMatchNothing) {
-  for (const std::string& bad : {std::string(), std::string("/"), std::string("//"), std::string("a\0b", 3)}) {
+  for (const std::string& bad : {std::string(), std::string("/"), std::string("//"), std::string("a\0b", 3),
+                                 std::string(pathrules::kMaxExcludePatternLength + 1, '*')}) {
     std::string problem;
     EXPECT_FALSE(pathrules::IsValidExcludePattern(bad, problem)) << bad;
     EXPECT_FALSE(problem.empty());
