@@ -47,6 +47,7 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS)
 	@bash tests/fuzz/run_fuzz.sh build-fuzz/old_archive_fuzz $(FUZZ_SECONDS) build-fuzz/work
 	@bash tests/fuzz/run_fuzz.sh build-fuzz/job_file_fuzz $(FUZZ_SECONDS) build-fuzz/work-job job_corpus
+	@bash tests/fuzz/run_fuzz.sh build-fuzz/exclude_rules_fuzz $(FUZZ_SECONDS) build-fuzz/work-exclude corpus-exclude
 	@test -f build-test/CMakeCache.txt || cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORLANVEY_SANITIZE=ON
 	@cmake --build build-test -j $(JOBS) --target engine_tests
 	@cd build-test && LC_ALL=C.UTF-8 TZ=Europe/Berlin ROUNDTRIP_SEED=$(ROUNDTRIP_SEED) \

@@ -1,9 +1,11 @@
 #include "arguments.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
+#include "exclude_rules.h"
 #include "job_file.h"
 #include "pathrules.h"
 
@@ -33,8 +35,18 @@ const char* const kUsage =
     "                         a file changed since the archive was begun counts)\n"
     "  --skip-unchanged=check the same, and only when every entry's data also\n"
     "                         passes its CRC (reads the archive, no source file)\n"
+    "  --hidden               also archive hidden files and folders (names that\n"
+    "                         start with '.'; on Windows hidden and system ones);\n"
+    "                         without it they are left out and counted\n"
+    "  -x, --exclude GLOB     leave out what GLOB matches: a path relative to the\n"
+    "                         listed folder, or a last component when GLOB holds\n"
+    "                         no '/' (node_modules, *.tmp, build/**); any number\n"
+    "  --exclude-from FILE    read exclude patterns from FILE, one a line ('#'\n"
+    "                         starts a comment line)\n"
     "  -q, --quiet            show errors only\n"
-    "  -v, --verbose          also show a line for every entry archived\n"
+    "  -v, --verbose          also show a line for every entry archived, and for\n"
+    "                         every entry left out by rule (hidden, a link to a\n"
+    "                         folder, excluded)\n"
     "  --progress             show the progress line even when standard error is\n"
     "                         not a terminal\n"
     "  -0, --null             end each archive path on standard output with a NUL\n"
@@ -122,6 +134,27 @@ std::string AbsolutePath(const std::string& path, const std::string& base) {
   return text;
 }
 
+bool ReadExcludeFile(const std::string& path, std::vector<std::string>& patterns, std::string& error) {
+  // A list of patterns is small; anything larger is not one.
+  constexpr std::uintmax_t kMaxSize = 1u << 20;
+  std::error_code ec;
+  const std::filesystem::path file = fs::PathFromUtf8(path);
+  if (!std::filesystem::is_regular_file(file, ec)) return error = "not a readable file", false;
+  if (std::filesystem::file_size(file, ec) > kMaxSize || ec) return error = "larger than 1 MiB", false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return error = "cannot be read", false;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::string problem;
+    if (!pathrules::IsValidExcludePattern(line, problem))
+      return error = "line " + std::to_string(number) + ": " + problem, false;
+    patterns.push_back(line);
+  }
+  return true;
+}
+
 ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& options, std::string& problem) {
   const std::string here = pathrules::CurrentFolder();
   CliOptions fromJobs;  // what job files supply where the command line is silent
@@ -152,6 +185,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       report = AbsolutePath(value, here);
     } else if (TakeValue(args, i, "--save-job", nullptr, value, needsValue)) {
       options.saveJob = AbsolutePath(value, here);
+    } else if (TakeValue(args, i, "--exclude", "-x", value, needsValue)) {
+      std::string why;
+      if (!pathrules::IsValidExcludePattern(value, why)) return problem = why, ParseResult::kUsageError;
+      options.excludes.push_back(value);
+    } else if (TakeValue(args, i, "--exclude-from", nullptr, value, needsValue)) {
+      std::string error;
+      if (!ReadExcludeFile(AbsolutePath(value, here), options.excludes, error))
+        return problem = "exclude file " + value + ": " + error, ParseResult::kUsageError;
     } else if (TakeValue(args, i, "--job", nullptr, value, needsValue)) {
       CliOptions job;
       std::string error;
@@ -163,9 +204,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       if (!job.report.empty()) fromJobs.report = job.report;
       fromJobs.noVerify = fromJobs.noVerify || job.noVerify;
       fromJobs.skipUnchanged = fromJobs.skipUnchanged || job.skipUnchanged;
+      fromJobs.includeHidden = fromJobs.includeHidden || job.includeHidden;
+      fromJobs.excludes.insert(fromJobs.excludes.end(), job.excludes.begin(), job.excludes.end());
     } else if (needsValue) {
       return problem = arg + " needs " +
-                       (arg == "-o" || arg == "--output" || arg == "--subfolders-of" ? "a folder" : "a file"),
+                       (arg == "-o" || arg == "--output" || arg == "--subfolders-of" ? "a folder"
+                        : arg == "-x" || arg == "--exclude"                          ? "a pattern"
+                                                                                      : "a file"),
              ParseResult::kUsageError;
     } else if (arg == "--samples") {
       options.entries.push_back({ListEntry::Kind::kSamples, ""});
@@ -183,6 +228,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       options.skipUnchanged = options.checkUnchanged = true;
     } else if (arg == "-0" || arg == "--null") {
       options.nullSeparated = true;
+    } else if (arg == "--hidden") {
+      options.includeHidden = true;
     } else {
       return problem = "unknown option " + arg, ParseResult::kUsageError;
     }
@@ -191,6 +238,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
   options.report = !report.empty() ? report : fromJobs.report;
   options.noVerify = options.noVerify || fromJobs.noVerify;
   options.skipUnchanged = options.skipUnchanged || fromJobs.skipUnchanged;
+  options.includeHidden = options.includeHidden || fromJobs.includeHidden;
+  options.excludes.insert(options.excludes.end(), fromJobs.excludes.begin(), fromJobs.excludes.end());
   if (options.quiet && options.verbose) return problem = "-q and -v cannot be used together", ParseResult::kUsageError;
   if (options.output.empty()) return problem = "no output folder (-o OUTPUT)", ParseResult::kUsageError;
   if (options.entries.empty()) return problem = "no folders to archive", ParseResult::kUsageError;

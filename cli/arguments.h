@@ -23,6 +23,8 @@ struct CliOptions {
   bool noVerify = false;
   bool skipUnchanged = false;
   bool checkUnchanged = false;  // --skip-unchanged=check: also check every entry's data
+  bool includeHidden = false;         // --hidden
+  std::vector<std::string> excludes;  // -x/--exclude and --exclude-from, in order
   std::string report;   // absolute; empty for none
   std::string saveJob;  // absolute; empty for none
   std::vector<std::string> jobFiles;  // the job files read (--job), absolute
@@ -41,6 +43,11 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
 // `base`), "." and ".." parts resolved to the real folder names, separators
 // collapsed, no final separator except at the root.
 std::string AbsolutePath(const std::string& path, const std::string& base);
+
+// Reads exclude patterns from `path`, one a line: empty lines and lines that
+// start with '#' are skipped, a line's final CR is dropped.  False with
+// `error` when the file cannot be read or holds an unusable pattern.
+bool ReadExcludeFile(const std::string& path, std::vector<std::string>& patterns, std::string& error);
 
 extern const char* const kUsage;
 

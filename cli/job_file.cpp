@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "core/json_text.h"
+#include "exclude_rules.h"
+#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "json_value.h"
@@ -125,6 +127,16 @@ bool JobFromText(const std::string& text, const std::string& base, CliOptions& j
       job.noVerify = !flag;
     } else if (name == "skip-unchanged") {
       ok = ReadFlag(value, "skip-unchanged", job.skipUnchanged, error);
+    } else if (name == "hidden") {
+      ok = ReadFlag(value, "hidden", job.includeHidden, error);
+    } else if (name == "exclude") {
+      if (value.kind != JsonValue::Kind::kArray) return error = "\"exclude\" must be a list of patterns", false;
+      for (const JsonValue& item : value.items) {
+        std::string problem;
+        if (item.kind != JsonValue::Kind::kString) return error = "\"exclude\" must be a list of patterns", false;
+        if (!pathrules::IsValidExcludePattern(item.text, problem)) return error = "\"exclude\": " + problem, false;
+        job.excludes.push_back(item.text);
+      }
     } else if (name == "folders") {
       if (value.kind != JsonValue::Kind::kArray) return error = "\"folders\" must be a list", false;
       haveFolders = true;
@@ -169,6 +181,13 @@ bool JobFileText(const CliOptions& options, std::string& text, std::string& erro
   text += options.entries.empty() ? "],\n" : "\n  ],\n";
   text += std::string("  \"verify\": ") + (options.noVerify ? "false" : "true") + ",\n";
   text += std::string("  \"skip-unchanged\": ") + (options.skipUnchanged ? "true" : "false");
+  // The choices that were made only: a job of defaults reads as it always did.
+  if (options.includeHidden) text += ",\n  \"hidden\": true";
+  if (!options.excludes.empty()) {
+    text += ",\n  \"exclude\": [";
+    for (size_t i = 0; i < options.excludes.size(); ++i) text += (i == 0 ? "" : ", ") + quoted(options.excludes[i]);
+    text += "]";
+  }
   if (!options.report.empty()) text += ",\n  \"report\": " + quoted(options.report);
   text += "\n}\n";
   return true;

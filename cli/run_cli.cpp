@@ -161,6 +161,8 @@ int RunCli(const std::vector<std::string>& args) {
   ProgressLine progress(showProgress, TerminalColumns());
   TerminalServices services(folders, options.output, options, progress);
   core::RunOptions run;
+  run.includeHidden = options.includeHidden;
+  run.excludes = options.excludes;
   run.engineFlags =
       (options.noVerify ? core::kEngineNoVerify : 0u) | (options.skipUnchanged ? core::kEngineSkipUnchanged : 0u) |
       (options.checkUnchanged ? core::kEngineCheckUnchanged : 0u);

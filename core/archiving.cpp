@@ -17,6 +17,7 @@
 #include "fs/walker.h"
 #include "fs/yield.h"
 #include "pathrules.h"
+#include "pathrules/exclude_rules.h"
 #include "step_runner.h"
 
 namespace core {
@@ -88,6 +89,32 @@ std::string ShownText(const std::string& engineText) {
   return shown.empty() ? engineText : shown;
 }
 
+// A folder the walk could not list has no pattern for its subfolders, so
+// whatever they hold is missing from the archive.  The engine names such a
+// folder when it cannot list it either; one it could list after all (it
+// came back, or was opened to us meanwhile) is named here, so that nothing
+// is left out without a word.
+void NameUnlistedFolders(const std::vector<fs::WalkFailure>& unlisted, FolderOutcome& outcome) {
+  if (outcome.status != FolderStatus::kMade && outcome.status != FolderStatus::kRenamed &&
+      outcome.status != FolderStatus::kMadeWithWarnings)
+    return;
+  auto bare = [](std::string path) {
+    while (path.size() > 1 && path.back() == fs::kNativeSeparator) path.pop_back();
+    return path;
+  };
+  for (const fs::WalkFailure& u : unlisted) {
+    const std::string path = bare(u.folder);
+    bool named = false;
+    for (const LeftOutFile& f : outcome.leftOut) named = named || bare(f.path) == path;
+    if (named) continue;
+    std::string reason = u.reason + "; what its subfolders hold is not in the archive";
+    outcome.leftOut.push_back(LeftOutFile{path, reason});
+    ++outcome.leftOutCount;
+    outcome.warnings += "warning: " + path + ": " + reason + " (left out)\n";
+    outcome.status = FolderStatus::kMadeWithWarnings;
+  }
+}
+
 // The steps of per-folder archiving under their line labels.  `archivePathAt`
 // gives the archive path at line 102 from the folder's path parts.
 using ArchivePathRule = std::function<std::string(const std::vector<std::string>& parts)>;
@@ -106,8 +133,11 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
   int32_t result = 0;
   bool engineRan = false;
   std::string shown;
+  std::string walkError;  // a subfolder listing that failed: the archive would be incomplete
+  std::vector<fs::WalkFailure> unlisted;  // folders the walk was not let into, or found gone
   EngineRun run;
   run.flags = options.engineFlags;
+  run.excludes = options.excludes;
   run.onMessage = options.onEngineMessage;
   run.onProgress = [&](uint64_t done, uint64_t total) {
     services.FolderProgress(position, count, folder, done, total);
@@ -120,9 +150,21 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
   p.Step(108, [&] { zipFiles = std::make_unique<CGZipFiles>(); });
   p.Step(112, [&] { Need(zipFiles).SetZipFileName(archiveName); });
   p.Step(114, [&] { Need(zipFiles).SetUpdatingZip(false); });
+  p.Step(116, [&] { Need(zipFiles).SetIncludeSystemFiles(options.includeHidden); });
   p.Step(134, [&] { Need(zipFiles).AddFile(folder + sep + "*.*"); });
   p.Step(136, [&] { subfolders = std::make_unique<std::vector<std::string>>(); });
-  p.Step(138, [&] { fs::CollectSubfolders(folder + sep, Need(subfolders)); });
+  p.Step(138, [&] {
+    // The walk follows the rules the engine applies, so that a folder the
+    // engine leaves out is not handed to it as a pattern of its own.
+    const auto letterCase = fs::NamesIgnoreCase() ? pathrules::LetterCase::kIgnored : pathrules::LetterCase::kExact;
+    const pathrules::ExcludeRules excludes(options.excludes, letterCase, fs::kNativeSeparator);
+    fs::WalkRules rules;
+    rules.includeHidden = options.includeHidden;
+    rules.excludes = &excludes;
+    fs::WalkFailure failure;
+    if (!fs::CollectSubfolders(folder + sep, Need(subfolders), rules, failure, &unlisted))
+      walkError = "error: cannot list folder " + failure.folder + ": " + failure.reason + "; no archive was written\n";
+  });
   p.ForLoop(
       160, 164, [&] { return static_cast<int64_t>(Need(subfolders).size()); },
       [&](int64_t k) {
@@ -130,7 +172,13 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
         return !fs::StopRequested();
       });
   p.Step(166, [&] { subfolders.reset(); });
-  if (p.Test(168, [&] {
+  if (!walkError.empty() && !fs::StopRequested()) {
+    // Some subfolders may be missing from the walk: an archive made now
+    // would lack their files without a word, so none is made and an older
+    // one stays as it was.
+    shown = walkError;
+    p.Step(170, [&] { services.ShowMessage(shown); });
+  } else if (p.Test(168, [&] {
         if (fs::StopRequested()) return false;
         result = Need(zipFiles).MakeZipFile(&run);
         engineRan = true;
@@ -160,10 +208,15 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
   outcome.bytesRead = run.bytesRead;
   outcome.bytesWritten = run.bytesWritten;
   outcome.leftOut = std::move(run.leftOut);
+  outcome.leftOutCount = run.leftOutCount;
+  outcome.changedWhileRead = run.changedWhileRead;
+  outcome.leftOutByRule = std::move(run.leftOutByRule);
   if (outcome.status == FolderStatus::kMadeWithWarnings) outcome.warnings = shown;
   if (outcome.status == FolderStatus::kFailed)
-    outcome.error = engineRan ? shown : "the archive was not made: an error was reported at line " +
-                                            std::to_string(p.CurrentLine());
+    outcome.error = engineRan || !walkError.empty()
+                        ? shown
+                        : "the archive was not made: an error was reported at line " + std::to_string(p.CurrentLine());
+  NameUnlistedFolders(unlisted, outcome);
   outcome.seconds = SecondsSince(start);
   return outcome;
 }

@@ -14,6 +14,12 @@ namespace core {
 // What a front end may ask of a run besides the list and the output folder.
 struct RunOptions {
   uint32_t engineFlags = 0;  // EngineRunFlag bits: no verify, skip unchanged
+  // Hidden (and system) files and folders go into the archives too; by
+  // default they are left out, counted and named as left out by rule.
+  bool includeHidden = false;
+  // Exclude patterns (see pathrules/exclude_rules.h): what they match is left
+  // out by rule, and a folder they match is not descended.
+  std::vector<std::string> excludes;
   // Every engine message as it arrives, entry lines included (a verbose
   // terminal shows them).
   std::function<void(const std::string& message)> onEngineMessage;

@@ -78,6 +78,7 @@ int32_t CGZipFiles::MakeZipFile(EngineRun* run) {
     options.recurse = recurse_;
     options.update = updating_;
     options.freshen = 0;
+    options.systemAndHidden = systemFiles_;
     options.rootDirectory = rootDirectory_;
     return ZipWithEngine(static_cast<int32_t>(table.size()), zipFileName_, table, options, run);
   } catch (...) {

@@ -25,7 +25,9 @@ constexpr const char* kEngineBaseName = "zip32";
 // The sink takes at most this many bytes of one message.
 constexpr int32_t kLastMessagePosition = 4096;
 // The lines the engine writes for each entry it adds or updates.
-constexpr const char* kEntryLinePrefixes[] = {"adding: ", "updating: "};
+// The engine's lines about one entry: added, updated, or left out by a rule
+// of the run (hidden, a link to a folder, excluded), which is not a warning.
+constexpr const char* kEntryLinePrefixes[] = {"adding: ", "updating: ", "left out by rule ("};
 
 // What the run on this thread has collected so far.  Each thread has its
 // own, so two runs at once never mix their messages or figures.
@@ -84,6 +86,11 @@ void ZP_CALL OnLeftOut(void* context, const char* path, const char* reason) {
   run->leftOut.push_back(LeftOutFile{path != nullptr ? path : "", reason != nullptr ? reason : ""});
 }
 
+void ZP_CALL OnLeftOutByRule(void* context, const char* path, const char* rule) {
+  auto* run = static_cast<EngineRun*>(context);
+  run->leftOutByRule.push_back(LeftOutByRule{path != nullptr ? path : "", rule != nullptr ? rule : ""});
+}
+
 ZpOptions OptionsRecord(const EngineOptions& o, const std::string& root) {
   ZpOptions options{};
   options.encrypt = o.encrypt;
@@ -115,6 +122,7 @@ void TakeFigures(const ZpRunRecord& record, EngineRun& run) {
   run.bytesRead = record.bytesRead;
   run.bytesWritten = record.bytesWritten;
   run.leftOutCount = record.leftOutCount;
+  run.changedWhileRead = record.changedWhileRead;
 }
 
 // Ends the thread's run whatever way ZipWithEngine leaves.
@@ -212,10 +220,10 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   auto archiveEx = run != nullptr
                        ? FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**, ZpRunRecord*)>(link, "ZpArchiveEx", noExtension)
                        : nullptr;
-  if (run != nullptr && archiveEx == nullptr && run->flags != 0) {
+  if (run != nullptr && archiveEx == nullptr && (run->flags != 0 || !run->excludes.empty())) {
     // An engine that cannot honour a request is not run as if it had been
     // asked nothing.
-    messageText = "The zip engine " + link.path + " cannot verify or skip unchanged archives: " + noExtension + "\n";
+    messageText = "The zip engine " + link.path + " cannot verify, skip unchanged archives or exclude entries: " + noExtension + "\n";
     return kEngineUnavailable;
   }
   init(&callbacks);
@@ -236,6 +244,11 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
     record.progress = &OnProgress;
     record.leftOut = &OnLeftOut;
     record.context = run;
+    std::vector<const char*> excludes;
+    for (const std::string& pattern : run->excludes) excludes.push_back(pattern.c_str());
+    record.excludes = excludes.empty() ? nullptr : excludes.data();
+    record.excludeCount = static_cast<uint32_t>(excludes.size());
+    record.leftOutByRule = &OnLeftOutByRule;
     result = archiveEx(count, nameBuffer.data(), table.data(), &record);
     TakeFigures(record, *run);
   } else {

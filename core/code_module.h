@@ -54,6 +54,7 @@ enum EngineRunFlag : uint32_t {
 struct EngineRun {
   // In.
   uint32_t flags = 0;
+  std::vector<std::string> excludes;  // exclude patterns (the engine's run record, version 2)
   std::function<void(uint64_t bytesDone, uint64_t bytesTotal)> onProgress;
   // Every message as the engine sends it (empty keep-alive messages left out).
   std::function<void(const std::string& message)> onMessage;
@@ -65,7 +66,9 @@ struct EngineRun {
   uint64_t bytesRead = 0;
   uint64_t bytesWritten = 0;
   uint64_t leftOutCount = 0;
+  uint64_t changedWhileRead = 0;
   std::vector<LeftOutFile> leftOut;
+  std::vector<LeftOutByRule> leftOutByRule;
 };
 
 // Runs the engine once.  `archiveName` is written back after the call.

@@ -62,6 +62,38 @@ bool EveryFolderMade(const RunAccount& account) {
   return true;
 }
 
+LeftOutByRuleCounts CountLeftOutByRule(const RunAccount& account) {
+  LeftOutByRuleCounts counts;
+  for (const FolderOutcome& f : account.folders) {
+    for (const LeftOutByRule& l : f.leftOutByRule) {
+      if (l.rule == "hidden") ++counts.hidden;
+      else if (l.rule == "link to a folder") ++counts.folderLinks;
+      else ++counts.excluded;
+    }
+  }
+  return counts;
+}
+
+std::string LeftOutByRuleText(const LeftOutByRuleCounts& counts) {
+  std::string text;
+  auto add = [&text](uint64_t n, const std::string& one, const std::string& many) {
+    if (n > 0) text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  add(counts.hidden, "hidden file left out", "hidden files left out");
+  add(counts.excluded, "excluded", "excluded");
+  add(counts.folderLinks, "link to a folder not followed", "links to folders not followed");
+  return text;
+}
+
+bool HasFilesLeftOut(const FolderOutcome& outcome) {
+  if (outcome.status != FolderStatus::kMadeWithWarnings) return false;
+  return outcome.leftOutCount > 0 || outcome.changedWhileRead == 0;
+}
+
+bool HasFilesChangedWhileRead(const FolderOutcome& outcome) {
+  return outcome.status == FolderStatus::kMadeWithWarnings && outcome.changedWhileRead > 0;
+}
+
 std::string RenamedLine(const FolderOutcome& outcome) {
   // A line of a message: names escaped, so that none breaks it or forges another.
   return pathrules::EscapeForDisplay(outcome.folder) + " was archived as " +

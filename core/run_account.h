@@ -27,6 +27,12 @@ struct LeftOutFile {
   std::string reason;
 };
 
+// A file or folder a rule of the run left out; not a warning.
+struct LeftOutByRule {
+  std::string path;
+  std::string rule;  // "hidden", "link to a folder" or "excluded"
+};
+
 struct FolderOutcome {
   std::string folder;       // as the list holds it
   std::string archivePath;  // where its archive goes (after any renaming)
@@ -38,6 +44,9 @@ struct FolderOutcome {
   uint64_t bytesWritten = 0;
   double seconds = 0;
   std::vector<LeftOutFile> leftOut;
+  uint64_t leftOutCount = 0;      // of `leftOut`, the files and folders the archive is without
+  uint64_t changedWhileRead = 0;  // of `leftOut`, files archived as read while they changed size
+  std::vector<LeftOutByRule> leftOutByRule;  // in the order the engine met them
   std::string error;        // why it failed: the engine's error lines, or the reason it was not run
   // The engine's warning and error lines for this folder (its line per
   // entry left out), as the user is shown them.
@@ -76,6 +85,24 @@ RunTotals Totals(const RunAccount& account);
 // True when every folder's archive is complete with nothing left out, or was
 // already up to date, and the run was not stopped.
 bool EveryFolderMade(const RunAccount& account);
+
+// Entries the run's rules left out, in every folder, by rule.
+struct LeftOutByRuleCounts {
+  uint64_t hidden = 0;
+  uint64_t folderLinks = 0;
+  uint64_t excluded = 0;
+};
+LeftOutByRuleCounts CountLeftOutByRule(const RunAccount& account);
+// Those counts as the closing message and the CLI's summary say them:
+// "12 hidden files left out, 3 excluded, 1 link to a folder not followed";
+// empty when the rules left nothing out.
+std::string LeftOutByRuleText(const LeftOutByRuleCounts& counts);
+
+// Whether a folder made with warnings lacks files (left out), or holds
+// files as they were read while they changed size.  A folder of an engine
+// that reports no figures counts as lacking files.
+bool HasFilesLeftOut(const FolderOutcome& outcome);
+bool HasFilesChangedWhileRead(const FolderOutcome& outcome);
 
 // The line the closing message and the CLI add for a renamed archive:
 // "/b/docs was archived as docs (2).zip: an earlier folder in the list has

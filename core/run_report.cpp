@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kJsonSuffix = ".json";
 constexpr int kReportVersion = 1;
 constexpr const char* kCsvFields[] = {"folder",     "archive",       "status",  "renamed",  "files", "folders",
-                                      "bytes_read", "bytes_written", "seconds", "warnings", "error"};
+                                      "bytes_read", "bytes_written", "seconds", "warnings", "error",
+                                      "left_out"};
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -35,6 +36,21 @@ std::string Field(const char* name, const std::string& jsonValue) {
   return std::string("\"") + name + "\": " + jsonValue;
 }
 
+// What the run's rules left out, apart from the warnings: path and rule.
+std::string LeftOutByRuleJson(const FolderOutcome& f) {
+  std::string items;
+  for (const LeftOutByRule& l : f.leftOutByRule)
+    items += (items.empty() ? "" : ", ") + std::string("{") + Field("path", JsonQuoted(l.path)) + ", " +
+             Field("rule", JsonQuoted(l.rule)) + "}";
+  return "[" + items + "]";
+}
+
+std::string LeftOutByRuleCsv(const FolderOutcome& f) {
+  std::string cell;
+  for (const LeftOutByRule& l : f.leftOutByRule) cell += (cell.empty() ? "" : "; ") + l.path + " (" + l.rule + ")";
+  return cell;
+}
+
 std::string OutcomeJson(const FolderOutcome& f) {
   std::string warnings;
   for (const LeftOutFile& w : f.leftOut) {
@@ -46,7 +62,8 @@ std::string OutcomeJson(const FolderOutcome& f) {
          ", " + Field("files", std::to_string(f.files)) + ", " + Field("folders", std::to_string(f.folders)) + ", " +
          Field("bytes_read", std::to_string(f.bytesRead)) + ", " +
          Field("bytes_written", std::to_string(f.bytesWritten)) + ", " + Field("seconds", Seconds(f.seconds)) + ", " +
-         Field("warnings", "[" + warnings + "]") + ", " + Field("error", JsonQuoted(OneLine(f.error))) + "}";
+         Field("warnings", "[" + warnings + "]") + ", " + Field("error", JsonQuoted(OneLine(f.error))) + ", " +
+         Field("left_out", LeftOutByRuleJson(f)) + "}";
 }
 
 std::string CsvCell(const std::string& text) {
@@ -95,7 +112,8 @@ std::string ReportCsv(const RunAccount& account) {
                                  std::to_string(f.bytesWritten),
                                  Seconds(f.seconds),
                                  warnings,
-                                 OneLine(f.error)};
+                                 OneLine(f.error),
+                                 LeftOutByRuleCsv(f)};
     std::string row;
     for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + CsvCell(cell);
     out += row + "\r\n";

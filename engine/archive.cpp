@@ -67,6 +67,25 @@ int CreateTemporary(const Target& target, Reporter& reporter, FileSink& sink) {
   return ZP_ERR_WRITE;
 }
 
+// Why a run found nothing to archive when the run's rules left out all it
+// found: empty when they left out nothing.
+std::string OnlyLeftOutByRule(const RunAccount& account) {
+  const uint64_t hidden = account.leftOutByRule[static_cast<int>(LeftOutRule::kHidden)];
+  const uint64_t links = account.leftOutByRule[static_cast<int>(LeftOutRule::kFolderLink)];
+  const uint64_t excluded = account.leftOutByRule[static_cast<int>(LeftOutRule::kExcluded)];
+  if (hidden + links + excluded == 0) return "";
+  if (links + excluded == 0)
+    return ": it holds only hidden entries (" + std::to_string(hidden) + "), which are left out";
+  std::string counts;
+  auto add = [&counts](uint64_t n, const std::string& what) {
+    if (n > 0) counts += (counts.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+  };
+  add(hidden, "hidden");
+  add(links, links == 1 ? "link to a folder" : "links to folders");
+  add(excluded, "excluded");
+  return ": everything it holds is left out by rule (" + counts + ")";
+}
+
 // Matches the request's names; ZP_OK, or the code the run ends with.
 int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter,
             Plan& plan) {
@@ -76,7 +95,7 @@ int PlanRun(const ArchiveRequest& request, const std::vector<os::FileId>& exclud
     return ZP_ERR_READ;
   }
   if (plan.entries.empty()) {
-    reporter.Line("error: nothing to archive");
+    reporter.Line("error: nothing to archive" + OnlyLeftOutByRule(reporter.Account()));
     return ZP_ERR_NOTHING;
   }
   return ZP_OK;
@@ -145,11 +164,19 @@ bool WarnOfUnflushedFolder(const FileSink& sink, const std::string& target, Repo
 
 // What a run that made its archive returns: the warning code when anything
 // was left out or changed while read, or when a warning of its own was given.
-int Finish(int rc, Reporter& reporter, int skipped, int changed = 0, bool warned = false) {
+int Finish(int rc, Reporter& reporter, int skipped, int changed = 0, bool warned = false, int skippedFolders = 0) {
   if (rc != ZP_OK) return rc;
-  if (skipped > 0)
-    reporter.Line("warning: " + std::to_string(skipped) + (skipped == 1 ? " file was" : " files were") +
-                  " left out; the archive was made without them");
+  reporter.Account().changedWhileRead = static_cast<uint64_t>(changed);
+  if (skipped > 0) {
+    const int files = skipped - skippedFolders;
+    std::string what;
+    if (files > 0) what = std::to_string(files) + (files == 1 ? " file" : " files");
+    if (skippedFolders > 0)
+      what += (what.empty() ? "" : " and ") + std::to_string(skippedFolders) +
+              (skippedFolders == 1 ? " folder" : " folders");
+    reporter.Line("warning: " + what + (skipped == 1 ? " was" : " were") + " left out; the archive was made without " +
+                  (skipped == 1 ? "it" : "them"));
+  }
   return skipped > 0 || changed > 0 || warned ? ZP_WARN_SKIPPED : ZP_OK;
 }
 
@@ -163,7 +190,7 @@ int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSin
   if (written.rc == ZP_ERR_WRITE) reporter.Line("error: cannot write the archive: " + written.error);
   if (written.rc == ZP_ERR_INTERNAL) reporter.Line("error: " + written.error);
   if (reporter.Stopped()) written.rc = ZP_ERR_CANCELLED;
-  return Finish(written.rc, reporter, plan.skipped + written.leftOut, written.changed);
+  return Finish(written.rc, reporter, plan.skipped + written.leftOut, written.changed, false, plan.skippedFolders);
 }
 
 int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks& hooks) {
@@ -182,13 +209,13 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
   Plan plan;
   if (int rc = PlanRun(request, exclude, reporter, plan); rc != ZP_OK) return rc;
   if (request.skipUnchanged && target.exists && LeaveUnchanged(request, plan, reporter))
-    return Finish(ZP_OK, reporter, plan.skipped);
+    return Finish(ZP_OK, reporter, plan.skipped, 0, false, plan.skippedFolders);
   if (reporter.Stopped()) return CommitOrDiscard(ZP_ERR_CANCELLED, std::string(), target.path, sink, reporter);
   const MergedEntries merged = MergeWithOld(request, plan, old.get());
   if (old && merged.changes == 0) {
     if (int rc = CheckUnchangedOld(*old, target.path, reporter); rc != ZP_OK) return rc;
     reporter.Line("nothing to update: the archive is up to date");
-    return Finish(ZP_OK, reporter, plan.skipped);
+    return Finish(ZP_OK, reporter, plan.skipped, 0, false, plan.skippedFolders);
   }
 
   WriteOutcome written = WriteIntoTemporary(request, reporter, plan, old.get(), merged.slots, sink, hooks);
@@ -199,7 +226,7 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
   if (int rc = CommitOrDiscard(written.rc, written.error, target.path, sink, reporter); rc != ZP_OK) return rc;
   const bool warned = WarnOfUnflushedFolder(sink, target.path, reporter);
   if (request.latestTime && written.newest > 0) os::SetModificationTime(target.path, written.newest);
-  return Finish(ZP_OK, reporter, plan.skipped + written.leftOut, written.changed, warned);
+  return Finish(ZP_OK, reporter, plan.skipped + written.leftOut, written.changed, warned, plan.skippedFolders);
 }
 
 }  // namespace zp

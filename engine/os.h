@@ -185,7 +185,8 @@ enum class Call {
   kLink,           // giving the unnamed temporary file a name
   kRename,         // the temporary taking the archive's name
   kFlushFolder,    // flushing the archive's folder after the rename
-  kList,           // listing a folder
+  kList,           // opening a folder for listing
+  kListRead,       // reading a folder's next entries
   kOpen,           // opening a source file or an older archive
   kRead,           // reading it
 };

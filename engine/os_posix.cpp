@@ -56,14 +56,20 @@ bool CaseSensitiveNames() { return true; }
 
 bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   struct stat link {};
-  if (lstat(path.c_str(), &link) != 0) {
+  int rc;
+  // A call a signal cut short is made again.
+  while ((rc = lstat(path.c_str(), &link)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
     error = Reason(errno);
     return false;
   }
   info = FileInfo{};
   info.isLink = S_ISLNK(link.st_mode);
   struct stat st = link;
-  if (info.isLink && stat(path.c_str(), &st) != 0) {
+  while (info.isLink && (rc = stat(path.c_str(), &st)) != 0 && errno == EINTR) {
+  }
+  if (info.isLink && rc != 0) {
     error = "dangling link (" + Reason(errno) + ")";
     return false;
   }
@@ -81,10 +87,33 @@ bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   return true;
 }
 
+namespace {
+
+// Opens a folder for listing without changing its access time where this
+// process may (it owns the folder); retried when a signal cut it short.
+DIR* OpenFolder(const std::string& path) {
+  for (;;) {
+    if (!Failed(Call::kList, path)) {
+      const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+      int fd = open(path.c_str(), flags | O_NOATIME);
+      if (fd < 0 && errno == EPERM) fd = open(path.c_str(), flags);
+      if (fd >= 0) {
+        if (DIR* dir = fdopendir(fd)) return dir;
+        int err = errno;
+        close(fd);
+        errno = err;
+      }
+    }
+    if (errno != EINTR) return nullptr;
+  }
+}
+
+}  // namespace
+
 ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names, std::string& error) {
   names.clear();
   const std::string target = folder.empty() ? "." : folder;
-  DIR* dir = Failed(Call::kList, target) ? nullptr : opendir(target.c_str());
+  DIR* dir = OpenFolder(target);
   if (dir == nullptr) {
     int err = errno;
     error = Reason(err);
@@ -92,13 +121,26 @@ ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names
     if (err == EACCES || err == EPERM) return ListStatus::kDenied;
     return ListStatus::kFailed;
   }
-  errno = 0;
-  while (struct dirent* e = readdir(dir)) {
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* e = Failed(Call::kListRead, target) ? nullptr : readdir(dir);
+    if (e == nullptr) {
+      err = errno;
+      if (err == EINTR) continue;  // a signal cut the read short: read again
+      break;
+    }
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     names.emplace_back(e->d_name);
   }
-  int err = errno;
   closedir(dir);
+  // A folder that went away, or was closed to us, while it was listed is
+  // "not there" or "not allowed" as when it could not be opened.
+  if (err == ENOENT || err == ENOTDIR || err == EACCES || err == EPERM) {
+    names.clear();
+    error = Reason(err);
+    return err == EACCES || err == EPERM ? ListStatus::kDenied : ListStatus::kMissing;
+  }
   return EndListing(names, err != 0 ? Reason(err) : std::string(), error);
 }
 
@@ -121,8 +163,13 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISREG(st.st_mode) ? Reason(errno) : "not a regular file";
+  if (fstat(fd, &st) != 0) {
+    error = Reason(errno);
+    close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
     close(fd);
     return false;
   }

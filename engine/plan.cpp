@@ -10,6 +10,7 @@
 #include <set>
 
 #include "entry_name.h"
+#include "exclude_rules.h"
 #include "pathrules.h"
 
 namespace zp {
@@ -70,7 +71,12 @@ struct Match {
 class Planner {
  public:
   Planner(const ArchiveRequest& request, const std::vector<os::FileId>& exclude, Reporter& reporter)
-      : request_(request), exclude_(exclude), reporter_(reporter) {}
+      : request_(request),
+        exclude_(exclude),
+        reporter_(reporter),
+        excludes_(request.excludes, NameLetterCase(), os::Separator()) {
+    if (!excludes_.Empty()) excludeBase_ = ExcludeBase();
+  }
 
   bool Run(Plan& plan) {
     for (const std::string& name : request_.names) {
@@ -89,6 +95,7 @@ class Planner {
     }
     NameEntries(plan);
     plan.skipped = skipped_;
+    plan.skippedFolders = skippedFolders_;
     return !reporter_.Stopped();
   }
 
@@ -96,13 +103,7 @@ class Planner {
   // Returns false only when the reporter asked to stop.
   bool ExpandName(const std::string& rawName) {
     std::string path = rawName;
-    if (!os::IsAbsolute(path)) {
-      std::string root = request_.rootDirectory;
-      if (root == "\\" || root == "/") root = std::string(1, os::Separator());
-      if (root.empty()) root = pathrules::CurrentFolder();
-      if (!os::IsAbsolute(root)) root = JoinPath(pathrules::CurrentFolder(), root);
-      path = JoinPath(root, path);
-    }
+    if (!os::IsAbsolute(path)) path = JoinPath(RootFolder(), path);
     path = NormalizePath(path);
     std::string last = LastPart(path);
     if (pathrules::HasWildcard(last)) {
@@ -141,16 +142,22 @@ class Planner {
   // Adds one matched path whose entry was read; `fromListing` says it came
   // from a folder listing, where hidden entries are left out unless asked for.
   void Accept(const std::string& path, const std::string& holder, bool fromListing, const os::FileInfo& info) {
-    if (fromListing && !request_.systemAndHidden && (info.hidden || info.system)) return;
     for (const os::FileId& id : exclude_) {
       if (id == info.id) {
         matchedSomethingExcluded_ = true;
         return;
       }
     }
+    if (fromListing && !request_.systemAndHidden && (info.hidden || info.system)) {
+      LeaveOut(path, LeftOutRule::kHidden, info.hidden ? "hidden" : "system");
+      return;
+    }
+    if (const std::string* pattern = ExcludedBy(path, info.isFolder)) {
+      LeaveOut(path, LeftOutRule::kExcluded, "excluded by " + *pattern);
+      return;
+    }
     if (info.isFolder && info.isLink) {
-      reporter_.Line("skipped link to a folder: " + path);
-      matchedSomethingExcluded_ = true;
+      LeaveOut(path, LeftOutRule::kFolderLink, "link to a folder");
       return;
     }
     if (!info.isFolder && !info.isFile) {
@@ -175,6 +182,59 @@ class Planner {
     }
   }
 
+  // An entry the run's rules leave out: named, counted, never a warning, and
+  // enough for its name not to be reported as matching nothing.
+  void LeaveOut(const std::string& path, LeftOutRule rule, const std::string& why) {
+    matchedSomethingExcluded_ = true;
+    reporter_.LeftOutByRule(path, rule, why, request_.quiet);
+  }
+
+  // The deepest folder that holds the folder part of every name: exclude
+  // patterns take paths relative to it (for one listed folder with a pattern
+  // per subfolder, that is the listed folder).
+  std::vector<std::string> ExcludeBase() const {
+    std::vector<std::string> base;
+    bool first = true;
+    for (const std::string& name : request_.names) {
+      std::string path = NormalizePath(os::IsAbsolute(name) ? name : JoinPath(RootFolder(), name));
+      std::string folder = FolderPart(path);
+      std::vector<std::string> parts = SplitParts(folder, os::RootLength(folder));
+      parts.insert(parts.begin(), FoldCase(folder.substr(0, os::RootLength(folder))));
+      if (first) {
+        base = parts;
+        first = false;
+        continue;
+      }
+      size_t common = 0;
+      while (common < base.size() && common < parts.size() && FoldCase(base[common]) == FoldCase(parts[common]))
+        ++common;
+      base.resize(common);
+    }
+    return base;
+  }
+
+  // The exclude pattern that leaves `path` out, or null.
+  const std::string* ExcludedBy(const std::string& path, bool isFolder) const {
+    if (excludes_.Empty()) return nullptr;
+    std::vector<std::string> parts = SplitParts(path, os::RootLength(path));
+    parts.insert(parts.begin(), FoldCase(path.substr(0, os::RootLength(path))));
+    size_t from = 0;
+    while (from < excludeBase_.size() && from < parts.size() && FoldCase(parts[from]) == FoldCase(excludeBase_[from]))
+      ++from;
+    if (from < excludeBase_.size()) from = 1;  // not below the base (another drive): from the root
+    std::string relative;
+    for (size_t i = from; i < parts.size(); ++i) relative += (relative.empty() ? "" : "/") + parts[i];
+    return excludes_.Match(relative, isFolder);
+  }
+
+  std::string RootFolder() const {
+    std::string root = request_.rootDirectory;
+    if (root == "\\" || root == "/") root = std::string(1, os::Separator());
+    if (root.empty()) root = pathrules::CurrentFolder();
+    if (!os::IsAbsolute(root)) root = JoinPath(pathrules::CurrentFolder(), root);
+    return root;
+  }
+
   // A folder that is gone or not allowed is named and left out, and still
   // counts as a holder, so the names of everything else keep their place.
   // Any other failure may have lost entries no one would hear of: the run
@@ -186,6 +246,7 @@ class Planner {
       return;
     }
     ++skipped_;
+    ++skippedFolders_;
     holders_.push_back(holder);
     reporter_.LeftOut(folder, "cannot list folder: " + error,
                       "warning: cannot list folder " + folder + ": " + error + " (left out)");
@@ -263,7 +324,10 @@ class Planner {
   std::vector<std::string> holders_;  // of folders left out, for the base folder
   std::set<std::string> seen_;
   std::string failure_;
+  pathrules::ExcludeRules excludes_;
+  std::vector<std::string> excludeBase_;  // root text, then the components
   int skipped_ = 0;
+  int skippedFolders_ = 0;
   bool matchedSomethingExcluded_ = false;
 };
 

@@ -19,6 +19,7 @@ struct PlannedEntry {
 struct Plan {
   std::vector<PlannedEntry> entries;
   int skipped = 0;  // files and folders named in the messages and left out
+  int skippedFolders = 0;  // of which folders that could not be listed
   // Why the run cannot go on (a folder listing failed part way, so what it
   // holds is unknown); empty when it can.
   std::string failure;

@@ -29,7 +29,27 @@ struct ArchiveRequest {
   bool verify = true;          // read the new archive back before it takes its name
   bool skipUnchanged = false;  // leave an archive that already lists exactly these entries
   bool checkUnchanged = false;  // skip only when every entry's data also passes its CRC
+  // Exclude patterns (see pathrules/exclude_rules.h), matched against each
+  // entry's path relative to the deepest folder that holds every name.
+  std::vector<std::string> excludes;
 };
+
+// Why an entry was left out by a rule of the run rather than by a failure.
+// Such entries are counted and named, never warnings.
+enum class LeftOutRule { kHidden, kFolderLink, kExcluded };
+constexpr int kLeftOutRules = 3;
+// The rule as callers read it.
+inline const char* RuleName(LeftOutRule rule) {
+  switch (rule) {
+    case LeftOutRule::kHidden:
+      return "hidden";
+    case LeftOutRule::kFolderLink:
+      return "link to a folder";
+    case LeftOutRule::kExcluded:
+      return "excluded";
+  }
+  return "excluded";
+}
 
 // What the caller is told besides the result: the figures of the run and,
 // as they happen, every file left out and the bytes done.
@@ -42,7 +62,10 @@ struct RunAccount {
   uint64_t bytesTotal = 0;  // source bytes planned for the archive
   uint64_t bytesDone = 0;
   bool unchanged = false;
+  uint64_t leftOutByRule[kLeftOutRules] = {};  // by LeftOutRule
+  uint64_t changedWhileRead = 0;  // files archived as read while they changed size
   std::function<void(const std::string& path, const std::string& reason)> onLeftOut;
+  std::function<void(const std::string& path, const std::string& rule)> onLeftOutByRule;
   std::function<void(uint64_t done, uint64_t total)> onProgress;
 };
 
@@ -66,6 +89,14 @@ class Reporter {
     ++account_.leftOut;
     if (account_.onLeftOut) account_.onLeftOut(path, reason);
     return Line(line);
+  }
+  // A file or folder left out by a rule of the run (hidden, a link to a
+  // folder, excluded): counted, handed to the caller, and named in a line of
+  // its own unless `quiet`; not a warning.
+  bool LeftOutByRule(const std::string& path, LeftOutRule rule, const std::string& why, bool quiet) {
+    ++account_.leftOutByRule[static_cast<int>(rule)];
+    if (account_.onLeftOutByRule) account_.onLeftOutByRule(path, RuleName(rule));
+    return quiet ? Tick() : Line("left out by rule (" + why + "): " + path);
   }
   // A file archived, or an archive made, with a warning of its own (a file
   // that changed while it was read, a folder that could not be flushed): the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive.h"
+#include "exclude_rules.h"
 
 namespace {
 
@@ -72,6 +73,20 @@ int LevelOf(char byte) {
 bool Holds(uint32_t size, size_t offset, size_t width) { return offset + width <= size; }
 #define ZP_HOLDS(run, field) Holds((run)->size, offsetof(ZpRunRecord, field), sizeof(ZpRunRecord::field))
 
+// Reads the exclude patterns of a record that has them; false with `problem`
+// when they cannot be used.
+bool ReadExcludes(const ZpRunRecord* run, zp::ArchiveRequest& request, std::string& problem) {
+  if (!ZP_HOLDS(run, excludeCount) || !ZP_HOLDS(run, excludes) || run->excludeCount == 0) return true;
+  if (run->excludes == nullptr) return problem = "the exclude patterns are missing", false;
+  for (uint32_t i = 0; i < run->excludeCount; ++i) {
+    if (run->excludes[i] == nullptr) return problem = "exclude pattern " + std::to_string(i) + " is missing", false;
+    std::string pattern = run->excludes[i];
+    if (!pathrules::IsValidExcludePattern(pattern, problem)) return false;
+    request.excludes.push_back(std::move(pattern));
+  }
+  return true;
+}
+
 // Reads the fields of the run record that the caller's version has whole.
 bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunAccount& account) {
   if (run == nullptr) return true;
@@ -83,6 +98,11 @@ bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunA
   // The callbacks need their context: without it whole, neither is called.
   if (!ZP_HOLDS(run, context)) return true;
   void* context = run->context;
+  if (ZP_HOLDS(run, leftOutByRule) && run->leftOutByRule != nullptr) {
+    account.onLeftOutByRule = [fn = run->leftOutByRule, context](const std::string& path, const std::string& rule) {
+      fn(context, path.c_str(), rule.c_str());
+    };
+  }
   if (run->leftOut != nullptr) {
     account.onLeftOut = [fn = run->leftOut, context](const std::string& path, const std::string& reason) {
       fn(context, path.c_str(), reason.c_str());
@@ -103,6 +123,13 @@ void WriteRunRecord(const zp::RunAccount& account, ZpRunRecord* run) {
   if (ZP_HOLDS(run, bytesRead)) run->bytesRead = account.bytesRead;
   if (ZP_HOLDS(run, bytesWritten)) run->bytesWritten = account.bytesWritten;
   if (ZP_HOLDS(run, leftOutCount)) run->leftOutCount = account.leftOut;
+  if (ZP_HOLDS(run, hiddenLeftOut))
+    run->hiddenLeftOut = account.leftOutByRule[static_cast<int>(zp::LeftOutRule::kHidden)];
+  if (ZP_HOLDS(run, linksLeftOut))
+    run->linksLeftOut = account.leftOutByRule[static_cast<int>(zp::LeftOutRule::kFolderLink)];
+  if (ZP_HOLDS(run, excludedLeftOut))
+    run->excludedLeftOut = account.leftOutByRule[static_cast<int>(zp::LeftOutRule::kExcluded)];
+  if (ZP_HOLDS(run, changedWhileRead)) run->changedWhileRead = account.changedWhileRead;
 }
 #undef ZP_HOLDS
 
@@ -163,6 +190,10 @@ int32_t Archive(const ZpCallbacks& callbacks, int32_t count, char* archivePath, 
     zp::RunAccount account;
     if (!ReadRunRecord(run, request, account)) {
       Print(callbacks, "error: the run record is too short or has no version\n");
+      return ZP_ERR_ARGS;
+    }
+    if (std::string problem; run != nullptr && !ReadExcludes(run, request, problem)) {
+      Print(callbacks, "error: " + problem + "\n");
       return ZP_ERR_ARGS;
     }
     request.archivePath = archivePath;

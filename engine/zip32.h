@@ -237,8 +237,11 @@ ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char *archivePath, char **nam
  * No call of this library lets a C++ exception out: a failure inside (or a
  * callback that throws) ends the run with ZP_ERR_INTERNAL. */
 
-#define ZP_RUN_RECORD_VERSION 1
+#define ZP_RUN_RECORD_VERSION 2
 #define ZP_RUN_RECORD_MIN_SIZE 16
+/* The size of a version 1 record: the fields up to leftOutCount (80 bytes
+ * on a 64-bit build). */
+#define ZP_RUN_RECORD_V1_SIZE offsetof(ZpRunRecord, excludes)
 
 /* Requests in ZpRunRecord.flags.  0 asks for the defaults. */
 enum ZpRunFlags {
@@ -280,6 +283,15 @@ typedef void (ZP_CALL *ZpProgressFn)(void *context, uint64_t bytesDone, uint64_t
  * first kind counts in leftOutCount. */
 typedef void (ZP_CALL *ZpLeftOutFn)(void *context, const char *path, const char *reason);
 
+/* Called on the ZpArchiveEx thread, during the call only, once for every file
+ * or folder the run leaves out by one of its rules rather than by a failure:
+ * `rule` is "hidden" (a hidden or system entry, when systemAndHidden is off),
+ * "link to a folder" (never followed), or "excluded" (an exclude pattern
+ * matched it).  Its path, UTF-8.  A folder left out by rule is not descended,
+ * so nothing below it is reported.  These are not warnings: they do not
+ * change the result. */
+typedef void (ZP_CALL *ZpLeftOutByRuleFn)(void *context, const char *path, const char *rule);
+
 /* The run record.  Fields marked "in" are read by the engine; fields marked
  * "out" are written by it before ZpArchiveEx returns (also on failure: then
  * they count what was done before the run ended). */
@@ -296,6 +308,27 @@ typedef struct ZpRunRecord {
     uint64_t bytesRead;      /* 56 out: source bytes read and archived */
     uint64_t bytesWritten;   /* 64 out: the archive's size in bytes */
     uint64_t leftOutCount;   /* 72 out: files and folders left out */
+    /* Version 2.  A record of version 1 (ZP_RUN_RECORD_V1_SIZE bytes) has no
+     * exclude patterns and hears of entries left out by rule only through
+     * the messages. */
+    /* 80 in: exclude patterns, `excludeCount` UTF-8 texts (may be null when
+     * the count is 0).  A pattern is matched against each entry's path
+     * relative to the deepest folder that holds the folder part of every
+     * name (for a folder's pattern and one per subfolder: that folder), with
+     * '/' between components, and, when it holds no '/', against the entry's
+     * last component: '*' any run of characters within a component, '?' one
+     * character, "[a-z]" a set, "**" as a whole component any number of
+     * folders; a leading '/' ties it to the top, a final '/' matches folders
+     * only.  An empty pattern, or one with only separators, is refused with
+     * ZP_ERR_ARGS. */
+    const char *const *excludes;
+    uint32_t excludeCount;   /* 88 in:  the number of exclude patterns */
+    uint32_t reserved;       /* 92:     zero */
+    ZpLeftOutByRuleFn leftOutByRule; /* 96 in: may be null; takes `context` */
+    uint64_t hiddenLeftOut;  /* 104 out: hidden and system entries left out */
+    uint64_t linksLeftOut;   /* 112 out: links to folders left out */
+    uint64_t excludedLeftOut;/* 120 out: entries left out by an exclude pattern */
+    uint64_t changedWhileRead; /* 128 out: files archived as read while they changed size */
 } ZpRunRecord;
 
 /* Makes the archive as ZpArchive does, with the requests and account of
@@ -350,7 +383,14 @@ static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, folders) == 48);
 static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, bytesRead) == 56);
 static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, bytesWritten) == 64);
 static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, leftOutCount) == 72);
-static_assert(sizeof(void *) != 8 || sizeof(ZpRunRecord) == 80, "run record: 80 bytes");
+static_assert(sizeof(void *) != 8 || ZP_RUN_RECORD_V1_SIZE == 80);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, excludeCount) == 88);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, leftOutByRule) == 96);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, hiddenLeftOut) == 104);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, linksLeftOut) == 112);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, excludedLeftOut) == 120);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, changedWhileRead) == 128);
+static_assert(sizeof(void *) != 8 || sizeof(ZpRunRecord) == 136, "run record: 136 bytes");
 #endif
 
 #endif /* ORLANVEY_ZIP32_H */

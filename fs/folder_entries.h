@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "listing.h"
+
 namespace fs {
 
 struct FolderEntry {
@@ -17,7 +19,9 @@ struct FolderEntry {
 
 // Every entry of `folder` (a folder path ending in the native separator, or
 // empty text for the current folder), "." and ".." among them where the
-// system lists them.  False when the folder cannot be listed.
-bool ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries);
+// system lists them.
+// Anything but kListed leaves `entries` empty, with the system's reason in
+// `error`.
+ListResult ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries, std::string& error);
 
 }  // namespace fs

@@ -1,6 +1,9 @@
 #include "listing.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <numeric>
 
 #include "file_helpers.h"
 #include "folder_entries.h"
@@ -8,10 +11,35 @@
 #include "pathrules.h"
 
 namespace fs {
+namespace {
+
+std::atomic<const ListingSeam*> g_seam{nullptr};
+
+}  // namespace
+
+ListResult ListResultOf(int error) {
+  switch (error) {
+    case 0:
+      return ListResult::kListed;
+    case ENOENT:
+    case ENOTDIR:
+      return ListResult::kMissing;
+    case EACCES:
+    case EPERM:
+      return ListResult::kDenied;
+    default:
+      return ListResult::kFailed;
+  }
+}
+
+void SetListingSeam(const ListingSeam* seam) { g_seam.store(seam); }
+const ListingSeam* CurrentListingSeam() { return g_seam.load(std::memory_order_relaxed); }
 
 std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
   names_.clear();
+  attributes_.clear();
   next_ = 0;
+  error_.clear();
   const std::string path = ToNativeSeparators(searchPath);
   const size_t cut = path.find_last_of(kNativeSeparator);
   const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -21,16 +49,22 @@ std::string FolderListing::Start(const std::string& searchPath, uint32_t mask) {
   // same everywhere: Windows' own matching also matches the short 8.3 forms
   // of long names.
   std::vector<FolderEntry> entries;
-  if (!ReadFolderEntries(folder, entries)) return std::string();
+  result_ = ReadFolderEntries(folder, entries, error_);
+  if (result_ != ListResult::kListed) return std::string();
   const auto letterCase = NamesIgnoreCase() ? pathrules::LetterCase::kIgnored : pathrules::LetterCase::kExact;
+  std::vector<FolderEntry> admitted;
   for (FolderEntry& e : entries) {
     if (!pathrules::WildcardMatch(pattern, e.name, letterCase)) continue;
     if ((e.attributes & kAttrFolder) && !(mask & kAttrFolder)) continue;
     if ((e.attributes & kAttrHidden) && !(mask & kAttrHidden)) continue;
     if ((e.attributes & kAttrSystem) && !(mask & kAttrSystem)) continue;
-    names_.push_back(std::move(e.name));
+    admitted.push_back(std::move(e));
   }
-  std::sort(names_.begin(), names_.end());
+  std::sort(admitted.begin(), admitted.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  for (FolderEntry& e : admitted) {
+    names_.push_back(std::move(e.name));
+    attributes_.push_back(e.attributes);
+  }
   return Next();
 }
 

@@ -1,5 +1,6 @@
 // orlanvey-cli as a script sees it: exact standard output, standard error
 // and exit status; archives read back by the independent readers.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -551,6 +552,100 @@ TEST_F(CliRun, AnOutputFolderThatCannotBeReadIsNamedWithTheReason) {
                        "/loop: the folder cannot be read: Too many levels of symbolic links\n");
 }
 #endif
+
+// Hidden entries, links to folders and excluded entries are left out by
+// rule: counted in the summary, named with -v, listed in the report apart
+// from warnings, and the exit status stays 0.
+TEST_F(CliRun, HiddenLinksAndExclusionsAreCountedNamedAndListedButNotWarnings) {
+  dir_.Write("src/Proj/a.txt", "a");
+  MakeHidden(dir_.Write("src/Proj/.env", "SECRET=1"));
+  dir_.Write("src/Proj/.git/config", "[core]");
+  MakeHidden(dir_.path() / "src/Proj/.git");
+  MakeHidden(dir_.Write("src/Proj/sub/.hidden", "h"));
+  dir_.Write("src/Proj/sub/b.tmp", "t");
+  dir_.Write("src/Proj/web/node_modules/x.js", "x");
+  const bool links = WhyNoLinks().empty();
+  if (links) MakeLink(dir_.str() + "/src/Notes", dir_.path() / "src/Proj/notes-link");
+  const std::string proj = dir_.str() + "/src/Proj";
+  const std::string zip = out_ + "/Proj.zip";
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (const ReadEntry& e : ReadWithPython(zip)) n.push_back(e.name);
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+
+  auto plain = Cli({"-o", out_, proj});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NE(LastLine(plain.err).find(std::string("; 3 hidden files left out") +
+                                     (links ? ", 1 link to a folder not followed" : "")),
+            std::string::npos)
+      << plain.err;
+  EXPECT_EQ(plain.err.find("warning"), std::string::npos) << plain.err;
+  EXPECT_EQ(names(), (std::vector<std::string>{"Proj/a.txt", "Proj/sub/", "Proj/sub/b.tmp", "Proj/web/",
+                                               "Proj/web/node_modules/", "Proj/web/node_modules/x.js"}));
+
+  auto verbose = Cli({"-v", "-o", out_, proj});
+  EXPECT_NE(verbose.err.find("left out by rule (hidden): " + Native(proj + "/.env") + "\n"), std::string::npos)
+      << verbose.err;
+  if (links) {
+    EXPECT_NE(verbose.err.find("left out by rule (link to a folder): " + Native(proj + "/notes-link") + "\n"),
+              std::string::npos)
+        << verbose.err;
+  }
+
+  std::string patterns = Utf8(dir_.Write("patterns.txt", "# build output\r\n\r\nnode_modules\r\n"));
+  std::string report = dir_.str() + "/run.json";
+  auto chosen = Cli({"--hidden", "-x", "*.tmp", "--exclude-from", patterns, "-o", out_, proj, "--report", report});
+  EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_NE(LastLine(chosen.err).find("; 2 excluded"), std::string::npos) << chosen.err;
+  EXPECT_EQ(LastLine(chosen.err).find("hidden"), std::string::npos) << chosen.err;
+  EXPECT_EQ(names(), (std::vector<std::string>{"Proj/.env", "Proj/.git/", "Proj/.git/config", "Proj/a.txt",
+                                               "Proj/sub/", "Proj/sub/.hidden", "Proj/web/"}));
+  ExpectAllReadersAccept(zip);
+  // Paths relative to the folder, with '/'.
+  CommandResult read = RunTool({"python3", "-c",
+                                "import json,sys; f=json.load(open(sys.argv[1]))['folders'][0]; n=len(sys.argv[2])+1; "
+                                "print(f['status'], f['warnings'], "
+                                "sorted((l['path'][n:].replace(chr(92), '/'), l['rule']) for l in f['left_out']))",
+                                ToolPath(report), Native(proj)});
+  EXPECT_EQ(read.out, std::string("made [] [") + (links ? "('notes-link', 'link to a folder'), " : "") +
+                          "('sub/b.tmp', 'excluded'), ('web/node_modules', 'excluded')]\n")
+      << read.err;
+
+  // A job carries the choices; one without them reads as before.
+  std::string job = dir_.str() + "/job.json";
+  ASSERT_EQ(Cli({"--hidden", "-x", "*.tmp", "-o", out_, proj, "--save-job", job}).exitCode, 0);
+  EXPECT_NE(ReadFile(job).find("\"hidden\": true,\n  \"exclude\": [\"*.tmp\"]"), std::string::npos) << ReadFile(job);
+  auto again = Cli({"--job", job});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(LastLine(again.err).find("; 1 excluded"), std::string::npos) << again.err;
+  std::string plainJob = dir_.str() + "/plain.json";
+  ASSERT_EQ(Cli({"-o", out_, proj, "--save-job", plainJob}).exitCode, 0);
+  EXPECT_EQ(ReadFile(plainJob).find("hidden"), std::string::npos) << ReadFile(plainJob);
+  EXPECT_EQ(ReadFile(plainJob).find("exclude"), std::string::npos) << ReadFile(plainJob);
+
+  // Patterns that name nothing are usage errors.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-x", ""}, {"--exclude=/"}, {"--exclude-from", dir_.str() + "/none.txt"}, {"-x"}}) {
+    std::vector<std::string> full{"-o", out_, proj};
+    full.insert(full.end(), args.begin(), args.end());
+    EXPECT_EQ(Cli(full).exitCode, 2) << args[0];
+  }
+  dir_.Write("bad.json", "{\"orlanvey-job\": 1, \"folders\": [\"x\"], \"exclude\": [\"\"]}");
+  EXPECT_EQ(Cli({"--job", dir_.str() + "/bad.json", "-o", out_}).exitCode, 2);
+}
+
+// A folder holding only dotfiles says so instead of "nothing matches".
+TEST_F(CliRun, AFolderOfOnlyHiddenFilesSaysSo) {
+  MakeHidden(dir_.Write("src/Dots/.bashrc", "x"));
+  auto r = Cli({"-o", out_, dir_.str() + "/src/Dots"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("error: nothing to archive: it holds only hidden entries (1), which are left out"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Cli({"--hidden", "-o", out_, dir_.str() + "/src/Dots"}).exitCode, 0);
+}
 
 TEST(CliDocs, ManPageAndCompletionNameEveryOption) {
   auto help = Cli({"--help"});

@@ -194,6 +194,8 @@ TEST_F(Batch, RunsThatDoNotReachTheFoldersSayWhy) {
 
 TEST_F(Batch, EngineRequestsReachTheEngineAndAnUnchangedArchiveIsSaidToBe) {
   core::SetEngineLibraryPath(RECORDING_ENGINE_PATH);
+  dir_.Folder("src/Unchanged");
+  dir_.Folder("src/Other");
   services_.folders = {Src("Unchanged"), Src("Other")};
   core::RunOptions options;
   options.engineFlags = core::kEngineNoVerify | core::kEngineSkipUnchanged;

@@ -47,7 +47,6 @@ TEST_F(Binding, FlagsReachTheirWords) {
   set.SetUpdatingZip(true);
   // Stored and read back, but by design not passed on.
   set.SetEncrypted(true);
-  set.SetIncludeSystemFiles(true);
   set.MakeZipFile();
   const ZpOptions& o = Recorded().options;
   EXPECT_EQ(o.ignorePaths, 1);
@@ -55,7 +54,11 @@ TEST_F(Binding, FlagsReachTheirWords) {
   EXPECT_EQ(o.update, 1);
   EXPECT_EQ(o.freshen, 0);
   EXPECT_EQ(o.encrypt, 0);
+  // Hidden and system files go in only when the set asks for them.
   EXPECT_EQ(o.systemAndHidden, 0);
+  set.SetIncludeSystemFiles(true);
+  set.MakeZipFile();
+  EXPECT_EQ(Recorded().options.systemAndHidden, 1);
 }
 
 TEST_F(Binding, RootDirectoryIsUpperCasedOnlyWhereCaseDoesNotMatter) {

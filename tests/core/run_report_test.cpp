@@ -24,6 +24,7 @@ core::RunAccount SampleAccount() {
   made.bytesRead = 1000;
   made.bytesWritten = 400;
   made.seconds = 0.25;
+  made.leftOutByRule = {{"/src/Photos/.env", "hidden"}, {"/src/Photos/node_modules", "excluded"}};
   core::FolderOutcome partial;
   partial.folder = "/src/Odd, \"quoted\"\nname \xff";
   partial.archivePath = "/out/docs (2).zip";
@@ -60,6 +61,7 @@ assert d["folders"][1]["folder"].encode("utf-8", "surrogateescape") == b'/src/Od
 for f in d["folders"]:
     print(repr(f["folder"]), f["archive"], f["status"], f["renamed"], f["files"], f["folders"],
           f["bytes_read"], f["bytes_written"], f["seconds"], [(w["path"], w["reason"]) for w in f["warnings"]], repr(f["error"]))
+    print([(l["path"], l["rule"]) for l in f["left_out"]])
 t = d["totals"]
 print(t["made"], t["made_with_warnings"], t["renamed"], t["unchanged"], t["failed"], t["stopped"], t["bytes_read"], t["bytes_written"], t["seconds"])
 )");
@@ -67,8 +69,12 @@ print(t["made"], t["made_with_warnings"], t["renamed"], t["unchanged"], t["faile
             "1 2026-12-12T10:00:00+01:00 /out/ False ''\n"
             "'/src/Photos' /out/Photos.zip made False 3 2 1000 400 0.25 [] ''\n"
             "'/src/Odd, \"quoted\"\\nname \\udcff' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
+            "[('/src/Photos/.env', 'hidden'), ('/src/Photos/node_modules', 'excluded')]\n"
+            "'/src/Odd, \"quoted\"\\nname \xEF\xBF\xBD' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
             "[('/src/x/secret', 'Permission denied'), ('/src/x/link', 'dangling link')] ''\n"
+            "[]\n"
             "'/src/Gone' /out/Gone.zip failed False 0 0 0 0 0.0 [] 'error: nothing to archive'\n"
+            "[]\n"
             "2 1 1 0 1 0 1000 400 1.5\n");
 }
 
@@ -81,16 +87,17 @@ TEST(RunReport, CsvHasOneRowPerFolderUnderTheFieldNames) {
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8", errors="replace")))
 for r in rows:
-    print(repr(r["folder"]), r["status"], r["renamed"], r["bytes_read"], repr(r["warnings"]), repr(r["error"]))
+    print(repr(r["folder"]), r["status"], r["renamed"], r["bytes_read"], repr(r["warnings"]), repr(r["error"]),
+          repr(r["left_out"]))
 print(list(rows[0].keys()))
 )");
   EXPECT_EQ(out,
-            "'/src/Photos' made false 1000 '' ''\n"
+            "'/src/Photos' made false 1000 '' '' '/src/Photos/.env (hidden); /src/Photos/node_modules (excluded)'\n"
             "'/src/Odd, \"quoted\"\\nname \xEF\xBF\xBD' made-with-warnings true 0 "
-            "'/src/x/secret: Permission denied; /src/x/link: dangling link' ''\n"
-            "'/src/Gone' failed false 0 '' 'error: nothing to archive'\n"
+            "'/src/x/secret: Permission denied; /src/x/link: dangling link' '' ''\n"
+            "'/src/Gone' failed false 0 '' 'error: nothing to archive' ''\n"
             "['folder', 'archive', 'status', 'renamed', 'files', 'folders', 'bytes_read', 'bytes_written', "
-            "'seconds', 'warnings', 'error']\n");
+            "'seconds', 'warnings', 'error', 'left_out']\n");
 }
 
 TEST(RunReport, WriteIsAtomicAndAFailureLeavesTheOlderFile) {

@@ -308,4 +308,18 @@ TEST(SourceFiles, ReadingLeavesTheirAccessTimeAlone) {
   EXPECT_EQ(st.st_atime, 1000000000);
 }
 
+TEST(SourceFiles, ListingLeavesTheFoldersAccessTimeAlone) {
+  TempDir dir;
+  dir.Write("D/Sub/a.txt", "a");
+  struct timespec times[2] = {{1000000000, 0}, {1600000000, 0}};
+  for (const char* folder : {"/D", "/D/Sub"})
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir.str() + folder).c_str(), times, 0), 0) << folder;
+  ASSERT_EQ(Archive(Request(dir.str() + "/D.zip", {dir.str() + "/D/*.*", dir.str() + "/D/Sub/*.*"})).code, ZP_OK);
+  for (const char* folder : {"/D", "/D/Sub"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir.str() + folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_atime, 1000000000) << folder;
+  }
+}
+
 }  // namespace

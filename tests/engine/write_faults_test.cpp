@@ -142,6 +142,43 @@ TEST_F(WriteFaults, EachStepTowardsTheNameMayFail) {
   }
 }
 
+// The engine's own listing of a folder, opened or read, failing once with
+// each kind of error: "not there" and "not allowed" leave the folder out and
+// name it (as a folder), an interrupted call is made again, and anything else
+// keeps the older archive.
+TEST_F(WriteFaults, EachFailingListingIsNamedRetriedOrKeepsTheOlderArchive) {
+  const std::string sub = dir_.str() + "/D/Sub";
+  for (Call listCall : {Call::kList, Call::kListRead}) {
+    for (int error : {EIO, ENOMEM, EINTR, ENOENT, EACCES}) {
+      SCOPED_TRACE(std::string(listCall == Call::kList ? "opening " : "reading ") + std::strerror(error));
+      dir_.Write("out/D.zip", kOlder);
+      int calls = 0;
+      SeamGuard seam({[&](Call call, const std::string& path) {
+                        return call == listCall && path == sub && ++calls == 1 ? error : 0;
+                      },
+                      nullptr});
+      Outcome outcome = Archive(Run());
+      if (error == EINTR) {
+        EXPECT_EQ(outcome.code, ZP_OK) << outcome.Text();
+        EXPECT_EQ(ByName(ReadWithPython(zip_)).count("D/Sub/text.txt"), 1u);
+      } else if (error == ENOENT || error == EACCES) {
+        EXPECT_EQ(outcome.code, ZP_WARN_SKIPPED) << outcome.Text();
+        EXPECT_NE(outcome.Text().find("warning: 1 folder was left out; the archive was made without it"),
+                  std::string::npos)
+            << outcome.Text();
+        ASSERT_EQ(outcome.warned.size(), 1u);
+        EXPECT_EQ(outcome.warned[0].first, sub);
+        ExpectAllReadersAccept(zip_);
+      } else {
+        EXPECT_EQ(outcome.code, ZP_ERR_READ) << outcome.Text();
+        EXPECT_NE(outcome.Text().find("cannot list folder " + sub + ": " + std::strerror(error)), std::string::npos)
+            << outcome.Text();
+        ExpectNothingChanged(std::strerror(error));
+      }
+    }
+  }
+}
+
 TEST_F(WriteFaults, FailedFolderFlushAfterTheRenameIsAWarning) {
   SeamGuard seam({[](Call call, const std::string&) { return call == Call::kFlushFolder ? EIO : 0; }, nullptr});
   Outcome outcome = Archive(Run());

@@ -84,6 +84,16 @@ TEST(ClosingMessage, CountsWhatTheRunMade) {
             "Done.\nRenamed: a.zip\n\n1 archive made, 0 unchanged, 1 renamed, 0 failed.");
 }
 
+TEST(ClosingMessage, SaysWhatWasLeftOutByRuleAndWhatChangedWhileRead) {
+  core::RunAccount account = AccountOf({FolderStatus::kMade, FolderStatus::kMadeWithWarnings});
+  account.folders[0].leftOutByRule = {{"/a/.env", "hidden"}, {"/a/.git", "hidden"}, {"/a/x.tmp", "excluded"}};
+  account.folders[1].changedWhileRead = 1;
+  account.folders[1].leftOut = {{"/b/log.txt", "grew while it was read"}};
+  EXPECT_EQ(ui::RunSummary(account),
+            "2 archives made (1 with files that changed while read), 0 unchanged, 0 renamed, 0 failed. "
+            "2 hidden files left out, 1 excluded.");
+}
+
 TEST(IncomingFolders, SortsPathsAndNamesWhatWasNotAdded) {
   testing_support::TempDir dir;
   std::string a = dir.Folder("A").string(), b = dir.Folder("B").string();
