@@ -7,6 +7,8 @@ packages=(
   # build
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
+  # the translations: lrelease compiles the catalogues at build time
+  qt6-tools-dev qt6-l10n-tools
   libdeflate-dev zlib1g-dev
   # tests; clang and its runtime libraries for the libFuzzer fuzz target
   libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
-// orlanvey: the desktop program.  `orlanvey [FOLDER]...` starts with those
-// folders in the list, as a file manager's "Open with" hands them over.
+// orlanvey: the desktop program.  `orlanvey [FOLDER]...` starts with exactly
+// those folders in the list, as a file manager's "Open with" hands them
+// over; started with none, it shows the list remembered from the last time.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -25,6 +26,6 @@ int main(int argc, char** argv) {
   ui::Form1 form(fs::DataFolder(fs::ApplicationFolder()));
   form.Load();
   form.show();
-  form.AddStartFolders(parser.positionalArguments(), QDir::currentPath());
+  form.StartWithFolders(parser.positionalArguments(), QDir::currentPath());
   return app.exec();
 }

@@ -34,7 +34,7 @@ void CenterOnScreen(QWidget* window) {
 Splash::Splash(std::string applicationFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), applicationFolder_(std::move(applicationFolder)) {
   setObjectName("Splash");
-  FillBackground(this, Qt::white);
+  FillBackground(this, WindowColour());
   image1_ = new QLabel(this);
   image1_->setObjectName("Image1");
   image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
