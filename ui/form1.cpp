@@ -391,7 +391,10 @@ void Form1::PushButton2_Click() {
     options.onFolderStart = [this](int64_t position, int64_t count, const std::string& folder) {
       ShowFolderStart(position, count, folder);
     };
+    // The folders' sizes are summed while the first ones are archived.
+    runEstimate_.Start(FolderListItems(), CurrentSeams().clock());
     account = core::RunBatch(*services_, options);
+    runEstimate_.Stop();
   }
   // Stopped by the user rather than by closing the window: what was done.
   if (account.stopped && !closing_) ShowStopAccount(account);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/run_account.h"
+#include "core/run_estimate.h"
 #include "core/window_services.h"
 #include "run_progress.h"
 
@@ -59,6 +60,8 @@ class Form1 : public QWidget {
   int16_t PointerState() const { return pointerState_; }
   bool Busy() const { return busy_; }
   bool Running() const { return running_; }
+  // The sizes of the run's folders have been summed.
+  bool RunSizesKnown() { return runEstimate_.SizesKnown(); }
   Splash* SplashWindow() const { return splash_; }
   // What the core's procedures are given to reach this window.
   core::WindowServices& RunServices();
@@ -127,6 +130,7 @@ class Form1 : public QWidget {
   bool closing_ = false;  // the window was closed while work ran
   bool skinned_ = false;  // the skin file was found
   TimeLeftEstimate timeLeft_;
+  core::RunEstimate runEstimate_;
 };
 
 }  // namespace ui

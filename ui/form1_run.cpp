@@ -61,8 +61,13 @@ void Form1::ShowFolderStart(int64_t position, int64_t count, const std::string& 
 void Form1::ShowFolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
                                uint64_t bytesTotal) {
   progressBar1_->setValue(static_cast<int>(std::lround(RunBarValue(position, count, bytesDone, bytesTotal))));
-  std::optional<double> left = timeLeft_.Update(position, CurrentSeams().clock(), bytesDone, bytesTotal);
-  SetBarText(RunBarText(fs::LastPathPart(folder), position, count, left));
+  const int64_t now = CurrentSeams().clock();
+  std::optional<double> left = timeLeft_.Update(position, now, bytesDone, bytesTotal);
+  // The whole run's time once the folders' sizes are known and a rate has
+  // been measured; the folder's own until then.
+  std::optional<core::RunStanding> whole = runEstimate_.Update(position, now, bytesDone, bytesTotal);
+  bool wholeKnown = whole && whole->secondsLeft;
+  SetBarText(RunBarText(fs::LastPathPart(folder), position, count, wholeKnown ? whole->secondsLeft : left, wholeKnown));
 }
 
 void Form1::SetBarText(const std::string& text) {

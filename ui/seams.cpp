@@ -37,21 +37,32 @@ void SetBoxText(QMessageBox& box, QString text) {
   box.setTextFormat(Qt::PlainText);
 }
 
+// The boxes' own buttons in the program's language, whether or not Qt's
+// catalogues are installed.
+void NameButtons(QMessageBox& box) {
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QCoreApplication::translate("ui::Seams", "OK"));
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QCoreApplication::translate("ui::Seams", "&Yes"));
+  if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QCoreApplication::translate("ui::Seams", "&No"));
+}
+
 void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, QString(), QMessageBox::Ok, owner);
   SetBoxText(box, text);
+  NameButtons(box);
   box.exec();
 }
 
 bool AskYesNo(QWidget* owner, const QString& text) {
   QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
   box.setDefaultButton(QMessageBox::No);
+  NameButtons(box);
   return box.exec() == QMessageBox::Yes;
 }
 
 bool ShowClosingBox(QWidget* owner, const QString& text, const std::function<void()>& details) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, QString(), QMessageBox::Ok, owner);
   SetBoxText(box, text);
+  NameButtons(box);
   if (details) {
     QPushButton* more = box.addButton(QCoreApplication::translate("ui::Seams", "&Details…"), QMessageBox::ActionRole);
     // The details open over the message, which stays up behind them.

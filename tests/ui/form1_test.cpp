@@ -646,6 +646,8 @@ class Form1Test : public QObject {
       QCoreApplication::processEvents();
       if (texts.isEmpty() || texts.last() != bar->text()) texts << bar->text();
       if (bar->text() == "Music (2 of 4)" && between.isEmpty()) {
+        // The folders' sizes are summed beside the run; here they are known.
+        QTRY_VERIFY(form.RunSizesKnown());
         core::WindowServices& services = form.RunServices();
         script_.clockMs = 1000;
         services.FolderProgress(2, 4, music, 0, 1000);
@@ -656,6 +658,7 @@ class Form1Test : public QObject {
         texts << bar->text();
         services.FolderProgress(2, 4, music, 1000, 1000);
         between << bar->value();
+        script_.clockMs = 0;  // no time measured for the folders after
       }
     });
     QSignalSpy progress(&form, &ui::Form1::progressChanged);
@@ -665,8 +668,12 @@ class Form1Test : public QObject {
     QCOMPARE(starts, QList<int>({25, 50, 75, 100, 0}));
     QCOMPARE(between, QList<int>({50, 63, 75}));
     QStringList named = texts.filter(" of 4)");
-    QCOMPARE(named, QStringList({"Photos (1 of 4)", "Music (2 of 4)", "Music (2 of 4), 0:10 left", "Music (2 of 4)",
-                                 "Papers (3 of 4)", "Games (4 of 4)"}));
+    // One byte in each folder: at 11 s, 1 of the 4 bytes is done (half of
+    // Music's counts as none yet), so 3 more take 33 s; once Music is done,
+    // 2 more take 11 s; the engine's own report after has no time to go by.
+    QCOMPARE(named, QStringList({"Photos (1 of 4)", "Music (2 of 4)", "Music (2 of 4), 0:33 left in all",
+                                 "Music (2 of 4), 0:11 left in all", "Music (2 of 4)", "Papers (3 of 4)",
+                                 "Games (4 of 4)"}));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->text(), QString("0%"));
   }
