@@ -15,6 +15,8 @@ packages=(
   # the window: a font with the metrics of Arial, and a display, a window
   # manager and a pointer to drive it for screenshots
   fonts-liberation xvfb xauth x11-apps x11-utils netpbm openbox xdotool
+  # a dark desktop theme for the screenshot of the window under one
+  qt6-gtk-platformtheme gnome-themes-extra
   # the Debian package and the desktop files, and their checkers
   dpkg-dev file binutils desktop-file-utils appstream lintian
   # benchmarks: the reference compressor, timing, the chart, and corpus sources
