@@ -1,11 +1,16 @@
-// The progress line on standard error: the folder, i of n, its bytes done of
-// its total, the speed and the time left, redrawn in place at most ten times
-// a second.
+// The progress line on standard error: i of n, the whole run's percent, the
+// folder, and the bytes done of the total, the speed and the time left: the
+// whole run's once the listed folders' sizes are summed (beside the run),
+// the folder's until then.  Redrawn in place at most ten times a second.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "core/run_estimate.h"
 
 namespace cli {
 
@@ -17,6 +22,8 @@ class ProgressLine {
   // `columns` is the terminal's width (0: unknown, 80 is assumed).
   ProgressLine(bool enabled, int columns);
 
+  // The run begins: the folders' sizes start to be summed.
+  void StartRun(const std::vector<std::string>& folders, Clock::time_point now);
   void Start(int64_t position, int64_t count, const std::string& folder, Clock::time_point now);
   void Update(uint64_t bytesDone, uint64_t bytesTotal, Clock::time_point now);
   // Removes the line, so that other text starts at the left margin.
@@ -39,6 +46,9 @@ class ProgressLine {
   Clock::time_point folderStart_{};
   uint64_t done_ = 0;
   uint64_t total_ = 0;
+  Clock::time_point runStart_{};
+  core::RunEstimate estimate_;
+  std::optional<core::RunStanding> whole_;
 };
 
 }  // namespace cli

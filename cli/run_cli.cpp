@@ -171,6 +171,7 @@ int RunCli(const std::vector<std::string>& args) {
     services.FolderStarted(position, count, folder);
   };
   run.onFolderDone = [&](const core::FolderOutcome& outcome) { services.FolderDone(outcome); };
+  progress.StartRun(folders, ProgressLine::Clock::now());
   core::RunAccount account = core::RunBatch(services, run);
   progress.Clear();
 

@@ -188,7 +188,11 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
     if (!fs::StopRequested()) {
       p.Step(170, [&] {
         shown = ShownText(Need(zipFiles).GetLastMessage());
-        services.ShowMessage(shown);
+        if (result == ZP_WARN_SKIPPED) {
+          services.ShowFolderWarnings(shown);
+        } else {
+          services.ShowMessage(shown);
+        }
       });
     }
   }
@@ -202,6 +206,7 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
   outcome.archivePath = archiveName;
   outcome.renamed = renamed;
   outcome.engineResult = result;
+  outcome.begun = true;
   outcome.status = StatusOf(result, engineRan, fs::StopRequested(), run, renamed);
   outcome.files = run.files;
   outcome.folders = run.folders;
@@ -231,6 +236,10 @@ FolderOutcome NotRun(const PlannedFolder& planned, FolderStatus status) {
 }
 
 }  // namespace
+
+const char* RefusalMessage(RunRefusal why) {
+  return why == RunRefusal::kNoFolders ? "No folders added." : "The folder does not exist.";
+}
 
 std::string ArchivePathFor(const std::string& outputFolder, const std::string& lastPart) {
   // A folder text without a final separator still names that folder, so the
@@ -350,11 +359,11 @@ RunAccount RunBatch(WindowServices& services, const RunOptions& options) {
       }
     } else {
       account.outputMissing = true;
-      p.Step(128, [&] { services.ShowMessage("The folder does not exist."); });
+      p.Step(128, [&] { services.ShowRefusal(RunRefusal::kOutputMissing, output); });
     }
   } else {
     account.noFolders = true;
-    p.Step(130, [&] { services.ShowMessage("No folders added."); });
+    p.Step(130, [&] { services.ShowRefusal(RunRefusal::kNoFolders, output); });
   }
   p.Step(132, [&] { services.SetPointer(kPointerDefault); });
   account.stopped = fs::StopRequested();

@@ -52,6 +52,9 @@ struct FolderOutcome {
   // entry left out), as the user is shown them.
   std::string warnings;
   int32_t engineResult = 0; // the engine's result code (0 when it was not run)
+  // Its archiving began; false for a folder a stop kept the run from
+  // reaching.
+  bool begun = false;
 };
 
 struct RunAccount {

@@ -16,6 +16,16 @@ constexpr int16_t kPointerDefault = 0;
 constexpr int16_t kPointerBusy = 11;  // the hourglass while work runs
 constexpr int16_t kPointerHand = 99;  // the hand of HAND-M.CUR over a button
 
+// Why a run did not reach its folders.
+enum class RunRefusal {
+  kNoFolders,      // the folder list is empty
+  kOutputMissing,  // the output folder is not an existing folder (its text may be empty)
+};
+
+// The plain message for a refusal: "No folders added." or "The folder does
+// not exist.".
+const char* RefusalMessage(RunRefusal why);
+
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
@@ -44,6 +54,15 @@ class WindowServices {
   // "Done.", and `account` says what the run made.  A window may show the
   // figures with it; by default it is the plain message.
   virtual void ShowDone(const std::string& text, const RunAccount& /*account*/) { ShowMessage(text); }
+  // A run that stops before its folders, with the output folder's text as
+  // the run read it.  By default the plain message of RefusalMessage; a
+  // window may name the folder in its own words.
+  virtual void ShowRefusal(RunRefusal why, const std::string& /*outputFolder*/) { ShowMessage(RefusalMessage(why)); }
+  // The engine's lines for a folder whose archive was made with files left
+  // out.  By default the plain message, as for a failure; a window that
+  // gathers them for the end of the run shows nothing here, so an
+  // unattended run is not held up by a box.
+  virtual void ShowFolderWarnings(const std::string& text) { ShowMessage(text); }
 };
 
 }  // namespace core

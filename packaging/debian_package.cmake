@@ -29,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # notify-send tells the outcome of the file managers' action.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify-bin)
+# Nautilus reads the package's extension through nautilus-python.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-nautilus)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_package_fixups.cmake)

@@ -7,12 +7,16 @@ packages=(
   # build
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
+  # the translations: lrelease compiles the catalogues at build time
+  qt6-tools-dev qt6-l10n-tools
   libdeflate-dev zlib1g-dev
   # tests; clang and its runtime libraries for the libFuzzer fuzz target
   libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon clang libclang-rt-14-dev
   # the window: a font with the metrics of Arial, and a display, a window
   # manager and a pointer to drive it for screenshots
   fonts-liberation xvfb xauth x11-apps x11-utils netpbm openbox xdotool
+  # a dark desktop theme for the screenshot of the window under one
+  qt6-gtk-platformtheme gnome-themes-extra
   # the Debian package and the desktop files, and their checkers
   dpkg-dev file binutils desktop-file-utils appstream lintian
   # benchmarks: the reference compressor, timing, the chart, and corpus sources

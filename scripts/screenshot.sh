@@ -4,6 +4,10 @@
 #   OUT_DIR/main-window.png      the window after start-up, four folders listed
 #   OUT_DIR/run-in-progress.png  the same window during the run
 #   OUT_DIR/closing-message.png  the window with the message that ends the run
+#   OUT_DIR/closing-details.png  the same with its Details… open
+#   OUT_DIR/stop-account.png     the account a second run gives when stopped
+#   OUT_DIR/main-window-de.png   the window in German
+#   OUT_DIR/main-window-dark.png the window under a dark desktop theme
 #   scripts/screenshot.sh [OUT_DIR] [APP_FOLDER]
 #
 # The pictures should show what a user sees, so the program runs in a mount
@@ -76,9 +80,13 @@ openbox --sm-disable >/dev/null 2>&1 &
 openbox=$!
 sleep 1
 
-HOME=$home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
-  "$app/orlanvey" "$home/Music" "$home/Pictures" "$home/Documents" "$home/Projects" &
-program=$!
+# start [VARIABLE=VALUE]...: the program on the four folders.
+start() {
+  env HOME="$home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" "$@" \
+    "$app/orlanvey" "$home/Music" "$home/Pictures" "$home/Documents" "$home/Projects" &
+  program=$!
+}
+start
 
 # The windows titled "Orlanvey" that are on screen, one id a line.
 windows() { xdotool search --onlyvisible --name '^Orlanvey$' 2>/dev/null || true; }
@@ -120,8 +128,10 @@ save_windows() {
     pnmtopng >"$file"
   echo "saved $file"
 }
+# wait_for_windows COUNT [SECONDS]: a whole run may take minutes on a slow
+# machine or a sanitized build.
 wait_for_windows() {
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 $((${2:-30} * 10))); do
     [ "$(windows | wc -l)" -ge "$1" ] && return 0
     sleep 0.1
   done
@@ -141,7 +151,48 @@ xdotool mousemove --window "$main" 268 280 click 1
 sleep 2.3
 save_windows "$out/run-in-progress.png" "$main"
 
-wait_for_windows 2
+wait_for_windows 2 600
 sleep 1
 # The main window first, the message over it.
 save_windows "$out/closing-message.png" "$main" $(windows | grep -vx "$main")
+
+# Details… (Alt+D) opens over the message.
+message=$(windows | grep -vx "$main" | head -n 1)
+xdotool windowactivate --sync "$message" key alt+d
+details=
+for _ in $(seq 1 300); do
+  details=$(xdotool search --onlyvisible --name 'Details$' 2>/dev/null | head -n 1 || true)
+  [ -n "$details" ] && break
+  sleep 0.1
+done
+sleep 1
+save_windows "$out/closing-details.png" "$main" "$message" "$details"
+xdotool windowactivate --sync "$details" key Escape
+xdotool windowactivate --sync "$message" key Return
+for _ in $(seq 1 300); do [ "$(windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
+
+# A second run, stopped while Music is zipped: the account of what was done.
+xdotool mousemove --window "$main" 268 280 click 1
+sleep 1.5
+xdotool mousemove --window "$main" 268 280 click 1
+wait_for_windows 2 120
+sleep 1
+save_windows "$out/stop-account.png" "$main" $(windows | grep -vx "$main")
+kill "$program"
+wait "$program" 2>/dev/null || true
+
+# shot NAME [VARIABLE=VALUE]...: the window just after start-up.
+shot() {
+  local file=$1
+  shift
+  start "$@"
+  wait_for_windows 1
+  sleep 1.5
+  save_windows "$out/$file" "$(windows | head -n 1)"
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+  for _ in $(seq 1 100); do [ "$(windows | wc -l)" -eq 0 ] && break; sleep 0.1; done
+}
+shot main-window-de.png LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de
+# GTK's dark Adwaita through Qt's GTK platform theme, as on a dark GNOME desktop.
+shot main-window-dark.png QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark

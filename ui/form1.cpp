@@ -33,7 +33,6 @@
 namespace ui {
 namespace {
 
-constexpr const char* kPrompt = "Please select folder:";
 // The key code of the Delete key, the one key the list acts on.
 constexpr int kDeleteKey = 46;
 // At start the home page opens once in kHomePageOdds starts, when the draw
@@ -82,6 +81,12 @@ class Form1::Services : public core::WindowServices {
     form_.ShowFolderProgress(position, count, folder, bytesDone, bytesTotal);
   }
   void ShowDone(const std::string& text, const core::RunAccount& account) override { form_.ShowDone(text, account); }
+  void ShowRefusal(core::RunRefusal why, const std::string& outputFolder) override {
+    form_.ShowRefusal(why, outputFolder);
+  }
+  // The lines stay in the run's account; the closing message names the
+  // folder and its details show them.
+  void ShowFolderWarnings(const std::string&) override {}
 
  private:
   Form1& form_;
@@ -117,7 +122,7 @@ core::WindowServices& Form1::RunServices() { return *services_; }
 void Form1::BuildControls() {
   setFixedSize(Px(8040), Px(5040));
   setFont(ArialBold(9.75));
-  FillBackground(this, Qt::white);
+  FillBackground(this, WindowColour());
 
   listView1_ = new QTreeWidget(this);
   listView1_->setObjectName("ListView1");
@@ -128,7 +133,11 @@ void Form1::BuildControls() {
   listView1_->setHeaderHidden(true);
   listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
   listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  listView1_->setToolTip("Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+  listView1_->setToolTip(
+      tr("Double-click item to remove it. Move bar to right and out of window to reveal full names."));
+  listView1_->setAccessibleName(tr("Folders to archive"));
+  listView1_->setAccessibleDescription(
+      tr("Each folder listed here becomes an archive of its own. Delete or double-click removes the selected folder."));
   listView1_->installEventFilter(this);
   listView1_->viewport()->installEventFilter(this);
   listView1_->viewport()->setMouseTracking(true);
@@ -136,7 +145,7 @@ void Form1::BuildControls() {
   listView1_->viewport()->setAcceptDrops(true);
   connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 
-  auto button = [this](const char* name, const char* caption, int left, int top, int width, int height,
+  auto button = [this](const char* name, const QString& caption, int left, int top, int width, int height,
                        QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -146,26 +155,37 @@ void Form1::BuildControls() {
     b->installEventFilter(this);
     return b;
   };
-  pushButton4_ = button("PushButton4", "Add One Folder", 120, 2130, 3840, 405, this);
-  pushButton1_ = button("PushButton1", "Add All Subfolders Within Folder", 4080, 2130, 3840, 405, this);
-  pushButton3_ = button("PushButton3", "Clear List", 120, 2640, 3840, 405, this);
-  pushButton5_ = button("PushButton5", "Load Sample/Example Files", 4080, 2640, 3840, 405, this);
+  pushButton4_ = button("PushButton4", tr("&Add One Folder"), 120, 2130, 3840, 405, this);
+  pushButton1_ = button("PushButton1", tr("Add All Subfolders &Within Folder"), 4080, 2130, 3840, 405, this);
+  pushButton3_ = button("PushButton3", tr("&Clear List"), 120, 2640, 3840, 405, this);
+  pushButton5_ = button("PushButton5", tr("&Load Sample/Example Files"), 4080, 2640, 3840, 405, this);
+  pushButton4_->setAccessibleDescription(tr("Adds one folder, picked in a folder dialog, to the list."));
+  pushButton1_->setAccessibleDescription(
+      tr("Adds every folder below a folder picked in a folder dialog, at every depth, to the list."));
+  pushButton3_->setAccessibleDescription(tr("Removes every folder from the list."));
+  pushButton5_->setAccessibleDescription(tr("Adds the three sample folders to the list."));
 
-  frame1_ = new QGroupBox("Save Result(s) To This Folder", this);
+  frame1_ = new QGroupBox(tr("Save Result(s) To This &Folder"), this);
   frame1_->setObjectName("Frame1");
   frame1_->setGeometry(Px(120), Px(3105), Px(7800), Px(780));
   frame1_->setFont(ArialBold(9));
-  FillBackground(frame1_, Qt::white);
+  FillBackground(frame1_, WindowColour());
   frame1_->setMouseTracking(true);
   frame1_->installEventFilter(this);
   text1_ = new QLineEdit(frame1_);
   text1_->setObjectName("Text1");
   text1_->setGeometry(Px(240), Px(300), Px(6660), Px(345));
   text1_->setFont(ArialBold(9));
+  text1_->setAccessibleName(tr("Output folder"));
+  text1_->setAccessibleDescription(tr("The folder every archive is written to."));
   connect(text1_, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-  pushButton7_ = button("PushButton7", "...", 6960, 300, 600, 345, frame1_);
+  pushButton7_ = button("PushButton7", tr("&..."), 6960, 300, 600, 345, frame1_);
+  pushButton7_->setAccessibleName(tr("Choose the output folder"));
+  pushButton7_->setAccessibleDescription(tr("Picks the output folder in a folder dialog."));
 
-  pushButton2_ = button("PushButton2", "Start Zipping", 120, 4005, 7800, 405, this);
+  pushButton2_ = button("PushButton2", StartCaption(), 120, 4005, 7800, 405, this);
+  pushButton2_->setAccessibleDescription(
+      tr("Archives each listed folder into an archive of its own; while a run works, stops it."));
   progressBar1_ = new ProgressBar(this);
   progressBar1_->setObjectName("ProgressBar1");
   progressBar1_->setGeometry(Px(120), Px(4515), Px(7800), Px(405));
@@ -173,6 +193,8 @@ void Form1::BuildControls() {
   progressBar1_->setRange(0, 100);
   progressBar1_->setValue(0);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
+  progressBar1_->setAccessibleName(tr("Progress of the run"));
+  progressBar1_->setAccessibleDescription(tr("The share of the run done, the folder being archived and the time left."));
   setMouseTracking(true);
 
   connect(pushButton1_, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
@@ -197,6 +219,8 @@ void Form1::Load() {
   ApplySkin();
   CenterOnScreen(this);
   setWindowTitle("Orlanvey");
+  setAccessibleName("Orlanvey");
+  setAccessibleDescription(tr("Turns each folder of the list into a ZIP archive of its own."));
   std::string sep(1, fs::kNativeSeparator);
   setWindowIcon(QIcon(QString::fromStdString(applicationFolder_ + sep + "orlanvey.png")));
   std::string cursorFile = applicationFolder_ + sep + "HAND-M.CUR";
@@ -206,7 +230,7 @@ void Form1::Load() {
   }
   OpenHomePageByChance();
   splash_->SplashShow();
-  listView1_->setHeaderLabels({"Folder(s)"});
+  listView1_->setHeaderLabels({tr("Folder(s)")});
   listView1_->setHeaderHidden(false);
   listView1_->header()->setStretchLastSection(false);
   listView1_->setColumnWidth(0, Px(7000));
@@ -224,6 +248,7 @@ void Form1::ApplySkin() {
   fs::FolderListing listing;
   if (listing.Start(skin, 0).empty()) return;
   // The button-face colour on the window and on the frame.
+  skinned_ = true;
   QColor face = QApplication::palette().color(QPalette::Button);
   FillBackground(this, face);
   FillBackground(frame1_, face);
@@ -249,6 +274,20 @@ void Form1::SetPointerState(int16_t state) {
     unsetCursor();
   }
   emit pointerChanged(state);
+}
+
+void Form1::changeEvent(QEvent* event) {
+  // The desktop switched between a light and a dark theme.
+  // (Filling the background changes the palette again; the second time the
+  // colour is already right.)
+  if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
+    QColor colour = skinned_ ? QApplication::palette().color(QPalette::Button) : WindowColour();
+    if (palette().color(QPalette::Window) != colour) {
+      FillBackground(this, colour);
+      FillBackground(frame1_, colour);
+    }
+  }
+  QWidget::changeEvent(event);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -306,7 +345,7 @@ std::vector<std::string> Form1::FolderListItems() const {
 void Form1::PushButton4_Click() {
   core::Procedure p("in Brevanta.Form1.PushButton4_Click ", *services_);
   std::string picked;
-  p.Step(100, [&] { picked = BrowseForFolder(this, kPrompt); });
+  p.Step(100, [&] { picked = BrowseForFolder(this, tr("Please select folder:").toStdString()); });
   if (p.LeaveIf(102, [&] { return core::IsRefusedAsOneFolder(picked); })) return;
   if (p.LeaveIf(104, [&] { return core::IsInFolderList(FolderListItems(), picked); })) return;
   p.Step(106, [&] { AppendItem(core::OneFolderItem(picked)); });
@@ -317,7 +356,7 @@ void Form1::PushButton1_Click() {
   std::string parent;
   std::vector<std::string> found;
   std::string text;
-  p.Step(100, [&] { parent = BrowseForFolder(this, kPrompt); });
+  p.Step(100, [&] { parent = BrowseForFolder(this, tr("Please select folder:").toStdString()); });
   if (p.LeaveIf(102, [&] { return parent.empty(); })) return;
   BusyScope busy(*this, false);
   // Stopped, the command leaves the list as it found it.
@@ -345,12 +384,20 @@ void Form1::PushButton2_Click() {
     fs::RequestStop();
     return;
   }
-  BusyScope busy(*this, true);
-  core::RunOptions options;
-  options.onFolderStart = [this](int64_t position, int64_t count, const std::string& folder) {
-    ShowFolderStart(position, count, folder);
-  };
-  core::RunBatch(*services_, options);
+  core::RunAccount account;
+  {
+    BusyScope busy(*this, true);
+    core::RunOptions options;
+    options.onFolderStart = [this](int64_t position, int64_t count, const std::string& folder) {
+      ShowFolderStart(position, count, folder);
+    };
+    // The folders' sizes are summed while the first ones are archived.
+    runEstimate_.Start(FolderListItems(), CurrentSeams().clock());
+    account = core::RunBatch(*services_, options);
+    runEstimate_.Stop();
+  }
+  // Stopped by the user rather than by closing the window: what was done.
+  if (account.stopped && !closing_) ShowStopAccount(account);
 }
 
 void Form1::PushButton3_Click() {
@@ -369,7 +416,7 @@ void Form1::PushButton5_Click() {
 void Form1::PushButton7_Click() {
   core::Procedure p("in Brevanta.Form1.PushButton7_Click ", *services_);
   std::string picked;
-  p.Step(100, [&] { picked = BrowseForFolder(this, kPrompt); });
+  p.Step(100, [&] { picked = BrowseForFolder(this, tr("Please select folder:").toStdString()); });
   if (p.LeaveIf(102, [&] { return picked.empty(); })) return;
   if (p.Test(104, [&] { return picked.back() != fs::kNativeSeparator; })) {
     p.Step(106, [&] { text1_->setText(QString::fromStdString(picked + fs::kNativeSeparator)); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/run_account.h"
+#include "core/run_estimate.h"
 #include "core/window_services.h"
 #include "run_progress.h"
 
@@ -38,6 +39,10 @@ class Form1 : public QWidget {
   // `currentFolder`: added as Add One Folder adds them; those that do not
   // exist or are not folders are named in one message.
   void AddStartFolders(const QStringList& arguments, const QString& currentFolder);
+  // The program started with folders named: the list becomes exactly those
+  // (the remembered list is set aside), added as AddStartFolders adds them.
+  // With none named it keeps the remembered list.
+  void StartWithFolders(const QStringList& arguments, const QString& currentFolder);
 
   // The six button handlers and the list's removal handlers.
   void PushButton1_Click();  // Add All Subfolders Within Folder
@@ -55,6 +60,8 @@ class Form1 : public QWidget {
   int16_t PointerState() const { return pointerState_; }
   bool Busy() const { return busy_; }
   bool Running() const { return running_; }
+  // The sizes of the run's folders have been summed.
+  bool RunSizesKnown() { return runEstimate_.SizesKnown(); }
   Splash* SplashWindow() const { return splash_; }
   // What the core's procedures are given to reach this window.
   core::WindowServices& RunServices();
@@ -67,6 +74,7 @@ class Form1 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
@@ -88,6 +96,12 @@ class Form1 : public QWidget {
                           uint64_t bytesTotal);
   void SetBarText(const std::string& text);
   void ShowDone(const std::string& text, const core::RunAccount& account);
+  void ShowStopAccount(const core::RunAccount& account);
+  // The closing message with its "Details…" and "Open Output Folder".
+  void ShowClosingMessage(const QString& message, const core::RunAccount& account);
+  void ShowRefusal(core::RunRefusal why, const std::string& outputFolder);
+  QString StartCaption() const;
+  QString StopCaption() const;
 
   // Folders from outside: drops on the list and the command line.
   bool ListDragEvent(QEvent* event);
@@ -114,7 +128,9 @@ class Form1 : public QWidget {
   bool busy_ = false;     // a run or an add of all subfolders works
   bool running_ = false;  // a run works
   bool closing_ = false;  // the window was closed while work ran
+  bool skinned_ = false;  // the skin file was found
   TimeLeftEstimate timeLeft_;
+  core::RunEstimate runEstimate_;
 };
 
 }  // namespace ui

@@ -79,6 +79,12 @@ void Form1::AddStartFolders(const QStringList& arguments, const QString& current
   AddIncomingFolders(paths, {});
 }
 
+void Form1::StartWithFolders(const QStringList& arguments, const QString& currentFolder) {
+  if (arguments.isEmpty()) return;
+  listView1_->clear();
+  AddStartFolders(arguments, currentFolder);
+}
+
 void Form1::AddIncomingFolders(const std::vector<std::string>& paths, const std::vector<std::string>& notLocal) {
   if (busy_) return;
   IncomingFolders incoming = SortIncoming(paths);

@@ -3,6 +3,8 @@
 // middle of one.
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -11,6 +13,7 @@
 
 #include "closing_message.h"
 #include "form1.h"
+#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/yield.h"
 #include "progress_bar.h"
@@ -20,19 +23,19 @@
 namespace ui {
 namespace {
 
-constexpr const char* kStartCaption = "Start Zipping";
-constexpr const char* kStopCaption = "Stop";
-constexpr const char* kCloseQuestion = "A run is in progress. Stop it and quit?";
 // Room the bar's text leaves free at either end.
 constexpr int kBarTextMarginPx = 8;
 
 }  // namespace
 
+QString Form1::StartCaption() const { return tr("&Start Zipping"); }
+QString Form1::StopCaption() const { return tr("S&top"); }
+
 void Form1::SetBusy(bool busy, bool running) {
   busy_ = busy;
   running_ = busy && running;
   for (QPushButton* b : {pushButton1_, pushButton3_, pushButton4_, pushButton5_, pushButton7_}) b->setEnabled(!busy);
-  pushButton2_->setText(busy ? kStopCaption : kStartCaption);
+  pushButton2_->setText(busy ? StopCaption() : StartCaption());
   // A run writes into the folder it started with.
   text1_->setReadOnly(running_);
   if (busy) {
@@ -58,8 +61,13 @@ void Form1::ShowFolderStart(int64_t position, int64_t count, const std::string& 
 void Form1::ShowFolderProgress(int64_t position, int64_t count, const std::string& folder, uint64_t bytesDone,
                                uint64_t bytesTotal) {
   progressBar1_->setValue(static_cast<int>(std::lround(RunBarValue(position, count, bytesDone, bytesTotal))));
-  std::optional<double> left = timeLeft_.Update(position, CurrentSeams().clock(), bytesDone, bytesTotal);
-  SetBarText(RunBarText(fs::LastPathPart(folder), position, count, left));
+  const int64_t now = CurrentSeams().clock();
+  std::optional<double> left = timeLeft_.Update(position, now, bytesDone, bytesTotal);
+  // The whole run's time once the folders' sizes are known and a rate has
+  // been measured; the folder's own until then.
+  std::optional<core::RunStanding> whole = runEstimate_.Update(position, now, bytesDone, bytesTotal);
+  bool wholeKnown = whole && whole->secondsLeft;
+  SetBarText(RunBarText(fs::LastPathPart(folder), position, count, wholeKnown ? whole->secondsLeft : left, wholeKnown));
 }
 
 void Form1::SetBarText(const std::string& text) {
@@ -68,20 +76,46 @@ void Form1::SetBarText(const std::string& text) {
       progressBar1_->fontMetrics().elidedText(QString::fromStdString(text), Qt::ElideMiddle, room));
 }
 
-void Form1::ShowDone(const std::string& text, const core::RunAccount& account) {
+void Form1::ShowDone(const std::string& /*text*/, const core::RunAccount& account) {
   // The run has nothing left to stop while its message is up.
-  pushButton2_->setText(kStartCaption);
-  QString message = QString::fromStdString(ClosingMessageText(text, account));
+  pushButton2_->setText(StartCaption());
+  QString message = QString::fromStdString(ClosingMessageText(account));
   if (!isActiveWindow())
-    CurrentSeams().notify(this, "Orlanvey", QString::fromStdString(text + " " + RunSummary(account)));
-  if (CurrentSeams().closingMessage(this, message))
+    CurrentSeams().notify(this, "Orlanvey",
+                          ClosingMessage::tr("Done.") + " " + QString::fromStdString(RunSummary(account)));
+  ShowClosingMessage(message, account);
+}
+
+void Form1::ShowStopAccount(const core::RunAccount& account) {
+  ShowClosingMessage(QString::fromStdString(StopAccountText(account)), account);
+}
+
+void Form1::ShowClosingMessage(const QString& message, const core::RunAccount& account) {
+  auto details = [this, &account] { CurrentSeams().details(this, account); };
+  if (CurrentSeams().closingMessage(this, message, details))
     CurrentSeams().openUrl(QUrl::fromLocalFile(QString::fromStdString(account.outputFolder)));
+}
+
+void Form1::ShowRefusal(core::RunRefusal why, const std::string& outputFolder) {
+  QString text;
+  const QString folder = QDir::toNativeSeparators(QString::fromStdString(outputFolder));
+  if (why == core::RunRefusal::kNoFolders) {
+    text = tr("No folders added.");
+  } else if (outputFolder.empty()) {
+    text = tr("No output folder is given. Type its path under \"%1\" or choose it with \"...\".")
+               .arg(QString(frame1_->title()).remove('&'));
+  } else if (fs::FileExists(outputFolder)) {
+    text = tr("The output folder is a file, not a folder:\n%1").arg(folder);
+  } else {
+    text = tr("The folder does not exist.") + "\n" + folder;
+  }
+  CurrentSeams().message(this, text);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
   // A run is only given up when the user says so; a stop already asked for
   // needs no second question.
-  if (running_ && !fs::StopRequested() && !CurrentSeams().question(this, kCloseQuestion)) {
+  if (running_ && !fs::StopRequested() && !CurrentSeams().question(this, tr("A run is in progress. Stop it and quit?"))) {
     event->ignore();
     return;
   }

@@ -2,6 +2,7 @@
 // at 96 dots per inch, and backgrounds are filled with a plain colour.
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
@@ -18,6 +19,14 @@ constexpr int Twips(int pixels) { return pixels * kTwipsPerPixel; }
 // Black or white, whichever reads better on `background`.
 inline QColor ReadableOn(const QColor& background) {
   return background.lightnessF() >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// The background of the window and its frame: white, as the window has
+// always been, unless the desktop's theme is dark; then the theme's own
+// window colour, so the whole window is dark with the controls.
+inline QColor WindowColour() {
+  QColor themed = QApplication::palette().color(QPalette::Window);
+  return themed.lightnessF() < 0.5 ? themed : QColor(Qt::white);
 }
 
 // Fills the widget's own background with `colour`, and gives the texts it

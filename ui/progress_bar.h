@@ -13,19 +13,27 @@ class ProgressBar : public QProgressBar {
  public:
   using QProgressBar::QProgressBar;
 
-  // Shown instead of the percentage until ClearRunText.
+  // Shown instead of the percentage until ClearRunText.  Screen readers
+  // are told each new text through the bar's accessible description (its
+  // value, the percentage, they hear as the bar moves).
   void SetRunText(const QString& text) {
+    if (text == runText_) return;
+    if (runText_.isNull()) idleDescription_ = accessibleDescription();
     runText_ = text;
+    setAccessibleDescription(text);
     update();
   }
   void ClearRunText() {
+    if (runText_.isNull()) return;
     runText_ = QString();
+    setAccessibleDescription(idleDescription_);
     update();
   }
   QString text() const override { return runText_.isNull() ? QProgressBar::text() : runText_; }
 
  private:
   QString runText_;
+  QString idleDescription_;
 };
 
 }  // namespace ui

@@ -1,10 +1,17 @@
 #include "run_progress.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 namespace {
+
+class RunProgressTexts {
+  Q_DECLARE_TR_FUNCTIONS(RunProgressTexts)
+};
 
 constexpr double kFull = 100.0;
 // The rate of the first moments is mostly the engine starting up; a time
@@ -35,10 +42,17 @@ std::string DurationText(double seconds) {
 }
 
 std::string RunBarText(const std::string& folderName, int64_t position, int64_t count,
-                       std::optional<double> secondsLeft) {
-  std::string text = folderName + " (" + std::to_string(position) + " of " + std::to_string(count) + ")";
-  if (secondsLeft) text += ", " + DurationText(*secondsLeft) + " left";
-  return text;
+                       std::optional<double> secondsLeft, bool wholeRun) {
+  // All arguments in one pass, so a "%2" in a folder's name is never read
+  // as a place for the next one.
+  QString text = RunProgressTexts::tr("%1 (%2 of %3)")
+                     .arg(QString::fromStdString(folderName), QString::number(position), QString::number(count));
+  if (secondsLeft) {
+    QString left = QString::fromStdString(DurationText(*secondsLeft));
+    text = wholeRun ? RunProgressTexts::tr("%1, %2 left in all").arg(text, left)
+                    : RunProgressTexts::tr("%1, %2 left").arg(text, left);
+  }
+  return text.toStdString();
 }
 
 std::optional<double> TimeLeftEstimate::Update(int64_t position, int64_t nowMs, uint64_t bytesDone,

@@ -1,5 +1,6 @@
 #include "seams.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <random>
 
 #include "desktop_notification.h"
+#include "run_details.h"
 
 namespace ui {
 namespace {
@@ -35,22 +37,40 @@ void SetBoxText(QMessageBox& box, QString text) {
   box.setTextFormat(Qt::PlainText);
 }
 
+// The boxes' own buttons in the program's language, whether or not Qt's
+// catalogues are installed.
+void NameButtons(QMessageBox& box) {
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QCoreApplication::translate("ui::Seams", "OK"));
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QCoreApplication::translate("ui::Seams", "&Yes"));
+  if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QCoreApplication::translate("ui::Seams", "&No"));
+}
+
 void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, QString(), QMessageBox::Ok, owner);
   SetBoxText(box, text);
+  NameButtons(box);
   box.exec();
 }
 
 bool AskYesNo(QWidget* owner, const QString& text) {
   QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
   box.setDefaultButton(QMessageBox::No);
+  NameButtons(box);
   return box.exec() == QMessageBox::Yes;
 }
 
-bool ShowClosingBox(QWidget* owner, const QString& text) {
+bool ShowClosingBox(QWidget* owner, const QString& text, const std::function<void()>& details) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, QString(), QMessageBox::Ok, owner);
   SetBoxText(box, text);
-  QPushButton* open = box.addButton("Open Output Folder", QMessageBox::ActionRole);
+  NameButtons(box);
+  if (details) {
+    QPushButton* more = box.addButton(QCoreApplication::translate("ui::Seams", "&Details…"), QMessageBox::ActionRole);
+    // The details open over the message, which stays up behind them.
+    more->disconnect();
+    QObject::connect(more, &QPushButton::clicked, &box, [details] { details(); });
+  }
+  QPushButton* open =
+      box.addButton(QCoreApplication::translate("ui::Seams", "&Open Output Folder"), QMessageBox::ActionRole);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();
   return box.clickedButton() == open;
@@ -69,10 +89,17 @@ Seams RealSeams() {
   Seams s;
   s.message = [](QWidget* owner, const QString& text) { ShowBox(owner, QMessageBox::NoIcon, kTitle, text); };
   s.errorReport = [](QWidget* owner, const QString& text) {
-    ShowBox(owner, QMessageBox::Warning, "Application Error", text);
+    ShowBox(owner, QMessageBox::Warning, QCoreApplication::translate("ui::Seams", "Application Error"), text);
   };
   s.question = AskYesNo;
   s.closingMessage = ShowClosingBox;
+  s.details = [](QWidget* owner, const core::RunAccount& account) {
+    RunDetails dialog(account, owner);
+    dialog.exec();
+  };
+  s.saveFileDialog = [](QWidget* owner, const QString& caption, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(owner, caption, suggested, filter);
+  };
   s.folderDialog = [](QWidget* owner, const QString& prompt) {
     return QFileDialog::getExistingDirectory(owner, prompt, QString(), QFileDialog::ShowDirsOnly);
   };

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/run_account.h"
+
 class QObject;
 class QWidget;
 
@@ -21,9 +23,17 @@ struct Seams {
   std::function<void(QWidget* owner, const QString& text)> errorReport;
   // A yes-or-no question titled "Orlanvey", "No" the default; true for "Yes".
   std::function<bool(QWidget* owner, const QString& text)> question;
-  // The message that ends a run: like a plain message, with an "Open Output
-  // Folder" button besides OK; true when that button closed it.
-  std::function<bool(QWidget* owner, const QString& text)> closingMessage;
+  // The message that ends a run: like a plain message, with "Details…" and
+  // "Open Output Folder" buttons besides OK; true when "Open Output Folder"
+  // closed it.  "Details…" calls `details` and leaves the message up.
+  std::function<bool(QWidget* owner, const QString& text, const std::function<void()>& details)> closingMessage;
+  // The run's details: each folder's outcome and engine lines, with "Save
+  // Report…" (ui/run_details.h).
+  std::function<void(QWidget* owner, const core::RunAccount& account)> details;
+  // The platform's save dialog: a file name for `suggested`, empty text when
+  // cancelled.
+  std::function<QString(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter)>
+      saveFileDialog;
   // The platform's folder dialog; empty text when cancelled.
   std::function<QString(QWidget* owner, const QString& prompt)> folderDialog;
   // Opens an address in the browser, or a folder (a file: address) in the

@@ -34,12 +34,12 @@ void CenterOnScreen(QWidget* window) {
 Splash::Splash(std::string applicationFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), applicationFolder_(std::move(applicationFolder)) {
   setObjectName("Splash");
-  FillBackground(this, Qt::white);
+  FillBackground(this, WindowColour());
   image1_ = new QLabel(this);
   image1_->setObjectName("Image1");
   image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   image1_->setGeometry(Px(120), Px(240), Px(1215), Px(855));
-  check1_ = new QCheckBox("Hide this at next startup", this);
+  check1_ = new QCheckBox(tr("&Hide this at next startup"), this);
   check1_->setObjectName("Check1");
   check1_->setFont(QFont("Arial", 9, QFont::Bold));
   check1_->setGeometry(Px(120), Px(1200), Px(4215), Px(kCheckHeightTwips));

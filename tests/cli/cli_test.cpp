@@ -313,8 +313,8 @@ TEST_F(CliRun, ProgressLineOnATerminalOnlyAndAtMostTenRedrawsASecond) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(tty.exitCode, 0) << tty.out;
   std::regex drawn(
-      "\r\033\\[K\\[1/1\\] Big  [0-9.]+ (B|KiB|MiB) of 96\\.0 MiB  ([0-9.]+ (B|KiB|MiB)/s  [0-9]+:[0-9][0-9]|--:--) "
-      "left");
+      "\r\033\\[K\\[1/1\\] +[0-9]{1,3}% Big  [0-9.]+ (B|KiB|MiB) of 96\\.0 MiB  "
+      "([0-9.]+ (B|KiB|MiB)/s  [0-9]+:[0-9][0-9]|--:--) left");
   auto draws = std::distance(std::sregex_iterator(tty.out.begin(), tty.out.end(), drawn), std::sregex_iterator());
   EXPECT_GE(draws, 1) << tty.out;
   // Redraws are limited by the clock: never more than ten for each second the run took.
@@ -325,7 +325,7 @@ TEST_F(CliRun, ProgressLineNeverOnAPipeUnlessAskedFor) {
   auto piped = Cli({"-o", out_, dir_.str() + "/src/Notes"});
   EXPECT_EQ(piped.err.find('\r'), std::string::npos);
   auto forced = Cli({"--progress", "-o", out_, dir_.str() + "/src/Notes"});
-  EXPECT_NE(forced.err.find("\r\033[K[1/1] Notes"), std::string::npos) << forced.err;
+  EXPECT_NE(forced.err.find("\r\033[K[1/1]   0% Notes"), std::string::npos) << forced.err;
 }
 
 // Names outside ASCII (and outside any ANSI code page: Greek and German

@@ -205,7 +205,7 @@ class InstalledTree(unittest.TestCase):
         parser.read(self.path("share/kio/servicemenus/orlanvey-zip-each-folder.desktop"))
         self.assertEqual(parser["Desktop Entry"]["Type"], "Service")
         self.assertEqual(parser["Desktop Entry"]["MimeType"], "inode/directory;")
-        action = parser["Desktop Action %s" % parser["Desktop Entry"]["Actions"].rstrip(";")]
+        action = parser["Desktop Action %s" % parser["Desktop Entry"]["Actions"].split(";")[0]]
         self.assertEqual(action["Name"], "Zip each folder separately")
         self.assertEqual(action["Exec"], '"/usr/lib/orlanvey/zip-each-folder" %F')
 

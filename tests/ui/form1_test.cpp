@@ -1,10 +1,13 @@
 // The real Form1 on the offscreen platform.  Every dialog, the folder picker
 // and the browser are answered through seams set before the action.
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,13 +23,20 @@
 #include <deque>
 #include <filesystem>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "core/code_module.h"
+#include "core/run_report.h"
 #include "core/window_services.h"
 #include "fs/file_helpers.h"
 #include "fs/yield.h"
+#include "settings/folder_list_setting.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
 #include "ui/form1.h"
+#include "ui/run_details.h"
 #include "ui/seams.h"
 #include "ui/splash.h"
 
@@ -43,6 +53,10 @@ struct Script {
   bool questionAnswer = false;
   QStringList closingMessages;
   bool openOutputFolder = false;
+  bool openDetails = false;            // "Details…" is pressed in the closing message
+  QList<core::RunAccount> details;     // the accounts the details were opened with
+  std::deque<QString> saveAnswers;     // answers of the save dialog
+  QStringList saveFilters;
   QStringList notifications;
   QList<QUrl> opened;
   double random = 0.5;
@@ -72,10 +86,19 @@ void InstallScript(Script& script) {
     g_script->questions << text;
     return g_script->questionAnswer;
   };
-  seams.closingMessage = [](QWidget*, const QString& text) {
+  seams.closingMessage = [](QWidget*, const QString& text, const std::function<void()>& details) {
     g_script->closingMessages << text;
     if (g_script->onMessage) g_script->onMessage(text);
+    if (g_script->openDetails) details();
     return g_script->openOutputFolder;
+  };
+  seams.details = [](QWidget*, const core::RunAccount& account) { g_script->details << account; };
+  seams.saveFileDialog = [](QWidget*, const QString&, const QString&, const QString& filter) {
+    g_script->saveFilters << filter;
+    if (g_script->saveAnswers.empty()) throw std::runtime_error("no file name scripted");
+    QString answer = g_script->saveAnswers.front();
+    g_script->saveAnswers.pop_front();
+    return answer;
   };
   seams.notify = [](QWidget*, const QString& title, const QString& text) {
     g_script->notifications << title + ": " + text;
@@ -89,6 +112,10 @@ void InstallScript(Script& script) {
     QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
   };
 }
+
+// A button's caption as it is shown: without the "&" that marks its
+// keyboard shortcut.
+QString Caption(const QAbstractButton* button) { return QString(button->text()).remove('&'); }
 
 QStringList Items(const ui::Form1& form) {
   QStringList items;
@@ -180,7 +207,8 @@ class Form1Test : public QObject {
     };
     for (const Place& p : places) {
       auto* b = Child<QPushButton>(form, p.name);
-      QCOMPARE(b->text(), p.caption);
+      QCOMPARE(Caption(b), p.caption);
+      QVERIFY2(b->text().count('&') == 1, qPrintable(b->text()));  // a keyboard shortcut of its own
       QCOMPARE(b->geometry(), p.rect);
       QVERIFY(b->font().bold());
     }
@@ -190,7 +218,7 @@ class Form1Test : public QObject {
     QCOMPARE(list->columnWidth(0), 467);
     QCOMPARE(list->toolTip(),
              QString("Double-click item to remove it. Move bar to right and out of window to reveal full names."));
-    QCOMPARE(Child<QGroupBox>(form, "Frame1")->title(), QString("Save Result(s) To This Folder"));
+    QCOMPARE(Child<QGroupBox>(form, "Frame1")->title().remove('&'), QString("Save Result(s) To This Folder"));
     QCOMPARE(Child<QGroupBox>(form, "Frame1")->geometry(), QRect(8, 207, 520, 52));
     QCOMPARE(Child<QLineEdit>(form, "Text1")->geometry(), QRect(16, 20, 444, 23));
     QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->geometry(), QRect(8, 301, 520, 27));
@@ -319,7 +347,7 @@ class Form1Test : public QObject {
     script_.onMessage = [&](const QString& message) {
       if (!message.startsWith("Done.")) return;
       auto* start = Child<QPushButton>(form, "PushButton2");
-      lockedDuringRun = start->text() == "Start Zipping" &&  // nothing left to stop
+      lockedDuringRun = Caption(start) == "Start Zipping" &&  // nothing left to stop
                         !Child<QPushButton>(form, "PushButton4")->isEnabled() &&
                         !Child<QPushButton>(form, "PushButton7")->isEnabled() && text->isReadOnly();
       // Typing into the output folder changes nothing while the run works.
@@ -332,7 +360,7 @@ class Form1Test : public QObject {
     QStringList captionsDuringRun;
     connect(&form, &ui::Form1::progressChanged, this, [&] {
       auto* start = Child<QPushButton>(form, "PushButton2");
-      if (start->isEnabled()) captionsDuringRun << start->text();
+      if (start->isEnabled()) captionsDuringRun << Caption(start);
     });
     script_.openOutputFolder = true;
     QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
@@ -349,7 +377,7 @@ class Form1Test : public QObject {
     QVERIFY(lockedDuringRun);
     QCOMPARE(outputDuringRun, QString::fromStdString(out));
     QCOMPARE(pointerOverButtonDuringRun, int16_t{11});
-    QCOMPARE(Child<QPushButton>(form, "PushButton2")->text(), QString("Start Zipping"));
+    QCOMPARE(Caption(Child<QPushButton>(form, "PushButton2")), QString("Start Zipping"));
     QVERIFY(Child<QPushButton>(form, "PushButton4")->isEnabled());
     QVERIFY(!text->isReadOnly());
     for (const char* name : {"1", "2", "3"}) {
@@ -525,12 +553,13 @@ class Form1Test : public QObject {
     form.show();
     Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
     form.AddStartFolders({"Data/Photos", "Data/Music"}, QString::fromStdString(work_->str()));
+    script_.openDetails = true;
     auto* start = Child<QPushButton>(form, "PushButton2");
     QString captionWhenStopped;
     bool stopped = false;
     auto stop = [&] {
       stopped = true;
-      captionWhenStopped = start->text();
+      captionWhenStopped = Caption(start);
       QTest::mouseClick(start, Qt::LeftButton);
     };
     if (insideEngine) {
@@ -547,10 +576,19 @@ class Form1Test : public QObject {
     QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(stopped);
     QCOMPARE(captionWhenStopped, QString("Stop"));
-    QCOMPARE(start->text(), QString("Start Zipping"));
+    QCOMPARE(Caption(start), QString("Start Zipping"));
     QVERIFY(script_.messages.isEmpty());
-    QVERIFY(script_.closingMessages.isEmpty());
+    // What the stopped run did, with its details one click away.
+    QCOMPARE(script_.closingMessages,
+             QStringList({"Stopped. 0 archives made, 1 stopped (its older archive kept), 1 not started."}));
+    QCOMPARE(script_.details.size(), 1);
+    QCOMPARE(script_.details.first().folders.size(), size_t{2});
+    QCOMPARE(ui::DetailsText(script_.details.first()),
+             QString::fromStdString(work_->str() + "/Data/Photos\nStopped: no archive was made; an older " + out +
+                                    "/Photos.zip was left as it was.\n\n" + work_->str() +
+                                    "/Data/Music\nNot started."));
     QVERIFY(script_.reports.isEmpty());
+    script_.closingMessages.clear();
     QCOMPARE(testing_support::ReadFile(out + "/Photos.zip"), std::string("older archive"));
     QCOMPARE(EntriesIn(out), QStringList({"Photos.zip"}));  // no temporary file, Music not begun
     QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 0);
@@ -577,7 +615,7 @@ class Form1Test : public QObject {
     connect(model, &QAbstractItemModel::rowsInserted, this, [&] {
       if (stopped || model->rowCount() < before.size() + 3) return;
       stopped = true;
-      captionWhenStopped = start->text();
+      captionWhenStopped = Caption(start);
       QTest::mouseClick(start, Qt::LeftButton);
     });
     script_.folderAnswers = {QString::fromStdString(work_->str() + "/R")};
@@ -585,7 +623,7 @@ class Form1Test : public QObject {
     QVERIFY(stopped);
     QCOMPARE(captionWhenStopped, QString("Stop"));
     QCOMPARE(Items(form), before);  // nothing half-added
-    QCOMPARE(start->text(), QString("Start Zipping"));
+    QCOMPARE(Caption(start), QString("Start Zipping"));
     QCOMPARE(form.PointerState(), int16_t{0});
   }
 
@@ -608,6 +646,8 @@ class Form1Test : public QObject {
       QCoreApplication::processEvents();
       if (texts.isEmpty() || texts.last() != bar->text()) texts << bar->text();
       if (bar->text() == "Music (2 of 4)" && between.isEmpty()) {
+        // The folders' sizes are summed beside the run; here they are known.
+        QTRY_VERIFY(form.RunSizesKnown());
         core::WindowServices& services = form.RunServices();
         script_.clockMs = 1000;
         services.FolderProgress(2, 4, music, 0, 1000);
@@ -618,6 +658,7 @@ class Form1Test : public QObject {
         texts << bar->text();
         services.FolderProgress(2, 4, music, 1000, 1000);
         between << bar->value();
+        script_.clockMs = 0;  // no time measured for the folders after
       }
     });
     QSignalSpy progress(&form, &ui::Form1::progressChanged);
@@ -627,8 +668,12 @@ class Form1Test : public QObject {
     QCOMPARE(starts, QList<int>({25, 50, 75, 100, 0}));
     QCOMPARE(between, QList<int>({50, 63, 75}));
     QStringList named = texts.filter(" of 4)");
-    QCOMPARE(named, QStringList({"Photos (1 of 4)", "Music (2 of 4)", "Music (2 of 4), 0:10 left", "Music (2 of 4)",
-                                 "Papers (3 of 4)", "Games (4 of 4)"}));
+    // One byte in each folder: at 11 s, 1 of the 4 bytes is done (half of
+    // Music's counts as none yet), so 3 more take 33 s; once Music is done,
+    // 2 more take 11 s; the engine's own report after has no time to go by.
+    QCOMPARE(named, QStringList({"Photos (1 of 4)", "Music (2 of 4)", "Music (2 of 4), 0:33 left in all",
+                                 "Music (2 of 4), 0:11 left in all", "Music (2 of 4)", "Papers (3 of 4)",
+                                 "Games (4 of 4)"}));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->text(), QString("0%"));
   }
@@ -704,7 +749,10 @@ class Form1Test : public QObject {
     script_.openOutputFolder = openFolder;
     QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
     QCOMPARE(script_.messages.size(), 1);  // the engine's message for the empty folder
-    QCOMPARE(script_.closingMessages, QStringList({"Done.\n\n1 archive made, 0 unchanged, 0 renamed, 1 failed."}));
+    QCOMPARE(script_.closingMessages,
+             QStringList({"Done.\n\n1 archive made, 0 unchanged, 0 renamed, 1 failed.\n\n"
+                          "No archive was made for 1 folder:\n" +
+                          QString::fromStdString(work_->str()) + "/Data/Empty"}));
     QCOMPARE(script_.notifications,
              active ? QStringList() : QStringList({"Orlanvey: Done. 1 archive made, 0 unchanged, 0 renamed, 1 failed."}));
     QCOMPARE(script_.opened,
@@ -836,6 +884,171 @@ class Form1Test : public QObject {
     }
   }
 
+  // A folder made with files left out holds up nothing: no box during the
+  // run (a failed folder keeps its own), and the closing message names it,
+  // with the details and the report a click away.
+  void warningsDoNotStopTheRun() {
+#ifdef Q_OS_WIN
+    QSKIP("needs a FIFO, which Windows has not");
+#else
+    std::string out = work_->Folder("Zips").string();
+    work_->Write("Data/Photos/a.txt", "a");
+    QVERIFY(mkfifo((work_->path() / "Data/Photos/pipe").c_str(), 0644) == 0);
+    work_->Write("Data/Music/b.txt", "b");
+    work_->Folder("Data/Empty");
+    const QString root = QString::fromStdString(work_->str());
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Photos", "Data/Empty", "Data/Music"}, root);
+    script_.openDetails = true;
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QCOMPARE(script_.messages.size(), 1);  // the failure's box alone
+    QVERIFY2(!script_.messages.first().contains("pipe"), qPrintable(script_.messages.first()));
+    QCOMPARE(script_.closingMessages,
+             QStringList({"Done.\n\n2 archives made (1 with files left out), 0 unchanged, 0 renamed, 1 failed.\n\n"
+                          "Files were left out of the archives of 1 folder:\n" + root + "/Data/Photos\n\n"
+                          "No archive was made for 1 folder:\n" + root + "/Data/Empty"}));
+    QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Photos.zip"}).exitCode, 0);
+    QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Music.zip"}).exitCode, 0);
+
+    QCOMPARE(script_.details.size(), 1);
+    const core::RunAccount account = script_.details.first();
+    ui::RunDetails details(account, &form);
+    QString text = details.Text()->toPlainText();
+    QVERIFY2(text.startsWith(root + "/Data/Photos\nMade with files left out: " + QString::fromStdString(out) +
+                             "/Photos.zip\n1 file, "),
+             qPrintable(text));
+    QVERIFY2(text.contains(root + "/Data/Photos/pipe: not a regular file (left out)"), qPrintable(text));
+    QVERIFY2(text.contains(root + "/Data/Empty\nFailed: no archive was made"), qPrintable(text));
+    QVERIFY2(text.contains(root + "/Data/Music\nMade: "), qPrintable(text));
+    // Searchable and copyable.
+    QVERIFY(details.Text()->isReadOnly());
+    QVERIFY(details.Text()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    details.FindField()->setText("not a regular");
+    QVERIFY(details.FindNext());
+    QCOMPARE(details.Text()->textCursor().selectedText(), QString("not a regular"));
+    QVERIFY(details.FindNext());  // from the top again
+    details.FindField()->setText("nowhere to be found");
+    QVERIFY(!details.FindNext());
+
+    // "Save Report…" writes what orlanvey-cli's --report writes; never over
+    // an archive of the run.
+    script_.saveAnswers = {QString::fromStdString(out + "/run.json"), QString::fromStdString(out + "/run.csv"),
+                           QString::fromStdString(out + "/Photos.zip"), ""};
+    QVERIFY(details.SaveReport());
+    QVERIFY(details.SaveReport());
+    QVERIFY(!details.SaveReport());
+    QVERIFY(!details.SaveReport());  // cancelled
+    QCOMPARE(testing_support::ReadFile(out + "/run.json"), core::ReportJson(account));
+    QCOMPARE(testing_support::ReadFile(out + "/run.csv"), core::ReportCsv(account));
+    QCOMPARE(script_.messages.size(), 2);
+    QCOMPARE(script_.messages.last(),
+             QString::fromStdString("The report was not saved: " + out + "/Photos.zip is not a report file."));
+    QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Photos.zip"}).exitCode, 0);
+    QVERIFY(testing_support::ReadFile(out + "/run.json").find("\"status\": \"made-with-warnings\"") !=
+            std::string::npos);
+#endif
+  }
+
+  // Started with folders named, the list is those folders; started with
+  // none, it is the list remembered from the last time.
+  void startedWithFoldersListsExactlyThose() {
+    work_->Write("Data/Photos/a", "a");
+    work_->Write("Data/Music/b", "b");
+    const QString root = QString::fromStdString(work_->str());
+    settings::Store().Write(settings::kFolderList, settings::EncodeFolderList({"/remembered/one", "/remembered/two"}));
+    {
+      ui::Form1 form(work_->str());
+      form.Load();
+      form.StartWithFolders({"Data/Music", "Data/Photos"}, root);
+      QCOMPARE(Items(form), QStringList({root + "/Data/Music", root + "/Data/Photos"}));
+    }
+    {
+      ui::Form1 form(work_->str());
+      form.Load();
+      form.StartWithFolders({}, root);
+      QCOMPARE(Items(form), QStringList({"/remembered/one", "/remembered/two"}));
+    }
+  }
+
+  // A run that cannot begin says why, naming the output folder it was given.
+  void refusalsNameTheOutputFolder_data() {
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << false << "@/Zips" << "No folders added.";
+    QTest::newRow("no output folder") << true << ""
+                                      << "No output folder is given. Type its path under \"Save Result(s) To This "
+                                         "Folder\" or choose it with \"...\".";
+    QTest::newRow("missing") << true << "@/Gone/" << "The folder does not exist.\n@/Gone/";
+    QTest::newRow("a file") << true << "@/notes.txt" << "The output folder is a file, not a folder:\n@/notes.txt";
+  }
+  void refusalsNameTheOutputFolder() {
+    QFETCH(bool, listed);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    const QString root = QString::fromStdString(work_->str());
+    work_->Folder("Zips");
+    work_->Write("notes.txt", "n");
+    work_->Write("Data/Photos/a", "a");
+    ui::Form1 form(work_->str());
+    form.Load();
+    Child<QLineEdit>(form, "Text1")->setText(QDir::toNativeSeparators(QString(output).replace("@", root)));
+    if (listed) form.AddStartFolders({"Data/Photos"}, root);
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QCOMPARE(script_.messages, QStringList({QDir::toNativeSeparators(message.replace("@", root))}));
+    QVERIFY(script_.closingMessages.isEmpty());
+  }
+
+  // Screen readers find a name for every control and a description for the
+  // list, the bar and the output folder, and hear the run's progress.
+  void everyControlSpeaksToScreenReaders() {
+    std::string out = work_->Folder("Zips").string();
+    work_->Write("Data/Photos/a", "a");
+    ui::Form1 form(work_->str());
+    form.Load();
+    form.show();
+    QStringList nameless;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+      if (!node) return;
+      QWidget* widget = qobject_cast<QWidget*>(node->object());
+      if (widget != nullptr && !widget->objectName().isEmpty() && node->text(QAccessible::Name).isEmpty())
+        nameless << widget->objectName();
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&form));
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(", ")));
+    QStringList named;
+    for (const char* name : {"ListView1", "Text1", "ProgressBar1", "PushButton7"}) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(name));
+      QVERIFY(node != nullptr);
+      QVERIFY2(!node->text(QAccessible::Description).isEmpty(), name);
+      named << node->text(QAccessible::Name);
+    }
+    QCOMPARE(named, QStringList({"Folders to archive", "Output folder", "Progress of the run", "Choose the output folder"}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Child<QPushButton>(form, "PushButton4"))->text(QAccessible::Name),
+             QString("Add One Folder"));
+
+    // The run's progress as the bar's accessible interface gives it: its
+    // value, and the bar's text as its description (a change of which the
+    // interface announces).
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Child<QProgressBar>(form, "ProgressBar1"));
+    QStringList heard;
+    fs::SetYieldHook([&] {
+      QCoreApplication::processEvents();
+      QString now = bar->valueInterface()->currentValue().toString() + " " + bar->text(QAccessible::Description);
+      if (heard.isEmpty() || heard.last() != now) heard << now;
+    });
+    Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
+    form.AddStartFolders({"Data/Photos"}, QString::fromStdString(work_->str()));
+    QTest::mouseClick(Child<QPushButton>(form, "PushButton2"), Qt::LeftButton);
+    QVERIFY2(heard.contains("100 Photos (1 of 1)"), qPrintable(heard.join(" | ")));
+    QCOMPARE(bar->text(QAccessible::Description),
+             QString("The share of the run done, the folder being archived and the time left."));
+  }
+
   // Under a dark palette every caption stays readable: the pixels its text
   // paints stand out from what the control shows without it.
   void darkPaletteKeepsCaptionsReadable() {
@@ -878,7 +1091,8 @@ class Form1Test : public QObject {
       QString caption = b->text();
       captions.append({name, b, [b, caption](bool on) { b->setText(on ? caption : QString()); }});
     }
-    captions.append({"Frame1", frame, [frame](bool on) { frame->setTitle(on ? "Save Result(s) To This Folder" : ""); }});
+    const QString title = frame->title();
+    captions.append({"Frame1", frame, [frame, title](bool on) { frame->setTitle(on ? title : ""); }});
     const QString folder = text->text();
     captions.append({"Text1", text, [text, folder](bool on) { text->setText(on ? folder : QString()); }});
     captions.append({"ListView1 header", list, [list](bool on) { list->setHeaderLabels({on ? "Folder(s)" : ""}); }});
@@ -906,6 +1120,25 @@ class Form1Test : public QObject {
       if (best < kReadableContrast) unreadable << c.name + " (contrast " + QString::number(best, 'f', 2) + ")";
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+
+    // The window and its frame follow the dark theme too, and so does the
+    // start-up notice: no white area around dark controls.
+    const QColor themed = dark.color(QPalette::Window);
+    QImage window = form.grab().toImage();
+    for (QPoint at : {QPoint(2, 2), QPoint(form.width() - 3, form.height() - 3), QPoint(form.width() / 2, 139)})
+      QCOMPARE(window.pixelColor(at), themed);
+    // The style may shade a frame's panel a little.
+    auto near = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12;
+    };
+    QColor panel = frame->grab().toImage().pixelColor(frame->width() / 2, frame->height() - 4);
+    QVERIFY2(near(panel, themed), qPrintable(panel.name()));
+    QCOMPARE(form.SplashWindow()->palette().color(QPalette::Window), themed);
+    // Back to a light theme while the window is open: white again, as always.
+    QApplication::setPalette(saved);
+    QTRY_COMPARE(form.grab().toImage().pixelColor(2, 2), QColor(Qt::white));
+    panel = frame->grab().toImage().pixelColor(frame->width() / 2, frame->height() - 4);
+    QVERIFY2(near(panel, Qt::white), qPrintable(panel.name()));
   }
 
  private:

@@ -80,8 +80,46 @@ TEST(ClosingMessage, CountsWhatTheRunMade) {
       {AccountOf({FolderStatus::kFailed, FolderStatus::kFailed}), "0 archives made, 0 unchanged, 0 renamed, 2 failed."},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::RunSummary(c.account), c.summary);
-  EXPECT_EQ(ui::ClosingMessageText("Done.\nRenamed: a.zip", AccountOf({FolderStatus::kRenamed})),
-            "Done.\nRenamed: a.zip\n\n1 archive made, 0 unchanged, 1 renamed, 0 failed.");
+}
+
+// The closing message names the folders that need a look: those made with
+// files left out and those not made, each under its own heading.
+TEST(ClosingMessage, NamesRenamedArchivesAndTheFoldersToLookAt) {
+  core::RunAccount account = AccountOf({FolderStatus::kRenamed, FolderStatus::kMadeWithWarnings,
+                                        FolderStatus::kMadeWithWarnings, FolderStatus::kFailed, FolderStatus::kMade});
+  const char* folders[] = {"/b/docs", "/a/Photos", "/a/Music", "/a/Empty", "/a/docs"};
+  for (size_t i = 0; i < account.folders.size(); ++i) account.folders[i].folder = folders[i];
+  account.folders[0].archivePath = "/out/docs (2).zip";
+  EXPECT_EQ(ui::ClosingMessageText(account),
+            testing_support::Native("Done.\n/b/docs was archived as docs (2).zip: an earlier folder in the list has an archive "
+                       "of the same name.\n\n4 archives made (2 with files left out), 0 unchanged, 1 renamed, "
+                       "1 failed.\n\nFiles were left out of the archives of 2 folders:\n/a/Photos\n/a/Music\n\n"
+                       "No archive was made for 1 folder:\n/a/Empty"));
+  EXPECT_EQ(ui::ClosingMessageText(AccountOf({FolderStatus::kMade})),
+            "Done.\n\n1 archive made, 0 unchanged, 0 renamed, 0 failed.");
+}
+
+// After Stop: what was made, the folder the stop caught (and whether its
+// older archive is still there), and the folders never begun.
+TEST(StopAccount, SaysWhatWasDoneAndWhatWasNot) {
+  testing_support::TempDir dir;
+  std::string older = dir.Write("Photos.zip", "older").string();
+  auto stoppedAt = [&](const std::string& archive) {
+    core::RunAccount account = AccountOf({FolderStatus::kMade, FolderStatus::kMade, FolderStatus::kStopped,
+                                          FolderStatus::kStopped, FolderStatus::kStopped, FolderStatus::kStopped});
+    account.folders[2].begun = true;
+    account.folders[2].archivePath = archive;
+    return account;
+  };
+  EXPECT_EQ(ui::StopAccountText(stoppedAt(older)),
+            "Stopped. 2 archives made, 1 stopped (its older archive kept), 3 not started.");
+  EXPECT_EQ(ui::StopAccountText(stoppedAt(dir.str() + "/None.zip")),
+            "Stopped. 2 archives made, 1 stopped (nothing written), 3 not started.");
+  core::RunAccount betweenFolders = AccountOf({FolderStatus::kMade, FolderStatus::kFailed, FolderStatus::kStopped});
+  betweenFolders.folders[1].folder = "/a/Empty";
+  EXPECT_EQ(ui::StopAccountText(betweenFolders),
+            testing_support::Native("Stopped. 1 archive made, 1 failed, 1 not started.\n\nNo archive was made for 1 folder:\n"
+                       "/a/Empty"));
 }
 
 TEST(ClosingMessage, SaysWhatWasLeftOutByRuleAndWhatChangedWhileRead) {
