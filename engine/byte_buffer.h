@@ -21,18 +21,23 @@ class ByteBuffer {
   uint8_t* begin() { return data(); }
 
   // Sets the size; bytes kept are unchanged, new bytes are undefined.
-  void resize(size_t n) {
+  void resize(size_t n) { Grow(n, true); }
+  // Sets the size where the old bytes are not needed: all bytes are
+  // undefined, and a larger buffer is not filled with a copy of the old one.
+  void resize_for_overwrite(size_t n) { Grow(n, false); }
+
+ private:
+  void Grow(size_t n, bool keep) {
     if (n > capacity_) {
       size_t grown = n + n / 8;
       std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
-      if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+      if (keep && size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
       bytes_ = std::move(bigger);
       capacity_ = grown;
     }
     size_ = n;
   }
 
- private:
   std::unique_ptr<uint8_t[]> bytes_;
   size_t size_ = 0;
   size_t capacity_ = 0;

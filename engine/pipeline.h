@@ -90,6 +90,7 @@ struct PieceResult {
   size_t dataSize = 0;
   uint64_t rawSize = 0;    // bytes read (less than planned if the file shrank)
   uint32_t crc = 0;        // CRC-32 of the raw bytes of this piece
+  uint32_t packedCrc = 0;  // CRC-32 of data[0, dataSize), when the pipeline checks its pieces
   bool grew = false;       // the entry's last piece: the file holds more than planned
 };
 
@@ -101,7 +102,10 @@ uint64_t MaxEntryBytes(uint64_t size);
 
 class Pipeline {
  public:
-  Pipeline(unsigned workers, int level, size_t budgetBytes = 48u << 20);
+  // With `check`, every deflated piece is inflated again right after it was
+  // made, from memory, and must give back the bytes read; each piece then
+  // carries the CRC-32 of its own bytes for the check of the written file.
+  Pipeline(unsigned workers, int level, bool check = false, size_t budgetBytes = 48u << 20);
   ~Pipeline();
 
   // Starts compressing `jobs` (kept by reference until Stop).
@@ -150,8 +154,12 @@ class Pipeline {
   // Whether piece `index` fits the byte budget and the piece count; called
   // with the mutex held.
   bool MayTake(size_t index) const;
-  void Process(const Piece& piece, PieceResult& result, class Compressor& compressor, ByteBuffer& raw,
-               ByteBuffer& scratch);
+  // What a worker keeps from piece to piece.
+  struct WorkerState;
+  void Process(const Piece& piece, PieceResult& result, WorkerState& worker);
+  // Inflates the deflated piece `result` holds and compares it with the
+  // `n` bytes read; throws when they differ.
+  static void CheckPiece(PieceResult& result, bool last, const uint8_t* raw, size_t n, WorkerState& worker);
   ByteBuffer TakeBuffer();
   // A stretch of a piece that is deflated, or framed as stored blocks.
   struct Run {
@@ -182,6 +190,7 @@ class Pipeline {
 
   unsigned workerCount_;
   int level_;
+  bool check_;
   size_t budget_;
   const std::vector<FileJob>* jobs_ = nullptr;
   std::vector<size_t> firstPiece_;

@@ -21,6 +21,11 @@
 // is kept here.
 #include "zip_writer.h"
 
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <cstring>
+
 #include "os.h"
 #include "zip_records.h"
 
@@ -112,7 +117,7 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   size_t extraLength = extra.size() + (h.zip64 ? kZip64LocalBlock : 0);
   if (h.name.size() > 0xFFFF || extraLength > 0xFFFF) return Fail("cannot write the entry header: the name is too long");
   entry_ = OpenEntry{h, sink_.Tell(), 0, 0};
-  written_.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}});
+  written_.entries.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}, 0, 0, {}});
   // Local file header.  CRC and sizes are filled in by EndEntry; an entry
   // that may reach 4 GiB gets saturated sizes and a Zip64 block for them.
   std::vector<uint8_t> header;
@@ -137,17 +142,27 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
     Put64(header, 0);  // compressed size
   }
   if (!sink_.Write(header.data(), header.size())) return Fail("cannot write the entry header");
+  written_.entries.back().header = std::move(header);
   inEntry_ = true;
   return true;
 }
 
-bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc) {
-  written_.back().pieces.push_back(WrittenPiece{size, rawSize, crc});
-  return WriteData(data, size);
+bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc, uint32_t packedCrc) {
+  WrittenEntry& w = written_.entries.back();
+  w.pieces.push_back(WrittenPiece{size, rawSize, crc, packedCrc});
+  w.dataCrc = w.compressedSize == 0 ? packedCrc
+                                    : static_cast<uint32_t>(crc32_combine(w.dataCrc, packedCrc, static_cast<z_off_t>(size)));
+  return Append(data, size);
 }
 
 bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
-  written_.back().compressedSize += size;
+  WrittenEntry& w = written_.entries.back();
+  w.dataCrc = static_cast<uint32_t>(libdeflate_crc32(w.dataCrc, data, size));
+  return Append(data, size);
+}
+
+bool ZipWriter::Append(const uint8_t* data, size_t size) {
+  written_.entries.back().compressedSize += size;
   entry_.compressedSize += size;
   if (size > 0 && !sink_.Write(data, size)) return Fail("cannot write entry data");
   return true;
@@ -163,6 +178,7 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
   std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
   uint16_t zip64Data = static_cast<uint16_t>(8 * (rawBig + compressedBig + offsetBig));
   std::vector<uint8_t>& r = central_;
+  written_.entries.back().centralOffset = r.size();
   Put32(r, zip::kCentralHeaderSignature);
   Put16(r, zip64 ? static_cast<uint16_t>((h.madeBy & 0xFF00) | kVersionZip64) : h.madeBy);
   Put16(r, zip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
@@ -206,16 +222,20 @@ bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   Put32(fields, crc);
   Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(compressed));
   Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(rawSize));
+  WrittenEntry& w = written_.entries.back();
   if (!WriteAt(entry_.offset + zip::local::kCrc, fields, "cannot finish the entry")) return false;
+  std::memcpy(w.header.data() + zip::local::kCrc, fields.data(), fields.size());
   if (reserved) {
     std::vector<uint8_t> sizes;
     Put64(sizes, rawSize);
     Put64(sizes, compressed);
-    if (!WriteAt(entry_.zip64Extra + zip::kExtraHeaderLength, sizes, "cannot finish the entry")) return false;
+    uint64_t at = entry_.zip64Extra + zip::kExtraHeaderLength;
+    if (!WriteAt(at, sizes, "cannot finish the entry")) return false;
+    std::memcpy(w.header.data() + (at - entry_.offset), sizes.data(), sizes.size());
   }
   AddCentralRecord(rawSize, crc);
-  written_.back().rawSize = rawSize;
-  written_.back().crc = crc;
+  w.rawSize = rawSize;
+  w.crc = crc;
   ++entries_;
   return true;
 }
@@ -225,7 +245,10 @@ bool ZipWriter::Close() {
   if (!central_.empty() && !sink_.Write(central_.data(), central_.size()))
     return Fail("cannot write the central directory");
   uint64_t directorySize = central_.size();
-  std::vector<uint8_t>().swap(central_);
+  written_.directoryOffset = directoryStart;
+  written_.directoryRecords = directorySize;
+  written_.directory = std::move(central_);
+  central_.clear();
   std::vector<uint8_t> end;
   if (directoryStart >= kZip64Limit || entries_ >= kMaxPlainEntries) {
     uint64_t zip64End = sink_.Tell();
@@ -258,6 +281,7 @@ bool ZipWriter::Close() {
   Put32(end, Clamp32(directoryStart));
   Put16(end, 0);                   // comment length
   if (!sink_.Write(end.data(), end.size())) return Fail("cannot write the end records");
+  written_.directory.insert(written_.directory.end(), end.begin(), end.end());
   return true;
 }
 

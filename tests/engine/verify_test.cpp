@@ -3,6 +3,7 @@
 // the run with the entry named, and the older archive stays.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 
 #include "engine_test_util.h"
@@ -126,6 +127,42 @@ TEST_F(Verify, DamageOnTheWayToTheFileFailsTheRunAndNamesTheEntry) {
     EXPECT_NE(outcome.Text().find(c.entry), std::string::npos) << c.label << ": " << outcome.Text();
     ExpectOlderArchiveKept();
   }
+}
+
+// Every byte of a small archive, each changed on its way to the file in turn
+// (every write that covers it): headers, names, extra fields, attributes,
+// deflated and stored data, the directory and the end record.  Each run must
+// fail its check and keep the older archive.
+TEST(VerifySweep, EveryChangedByteFailsTheRun) {
+  TempDir dir;
+  dir.Write("S/notes.txt", Text(700));                 // deflated
+  dir.Write("S/sub/caf\xc3\xa9.bin", RandomBytes(90, 3));  // stored, a UTF-8 name
+  dir.Folder("out");
+  const std::string zip = dir.str() + "/out/S.zip";
+  auto request = Request(zip, {dir.str() + "/S"});
+  request.recurse = true;
+  ASSERT_EQ(Archive(request).code, ZP_OK);
+  const std::string clean = ReadFile(zip);
+  ExpectAllReadersAccept(zip);
+  const std::string older = "older archive bytes";
+  size_t caught = 0;
+  std::string missed;
+  for (uint64_t target = 0; target < clean.size(); ++target) {
+    dir.Write("out/S.zip", older);
+    zp::RunHooks hooks;
+    const uint8_t flip = static_cast<uint8_t>(1u << (target % 8));
+    hooks.tamper = [=](uint64_t offset, uint8_t* data, size_t size) {
+      if (target >= offset && target < offset + size) data[target - offset] ^= flip;
+      return true;
+    };
+    auto outcome = Archive(request, hooks);
+    if (outcome.code == ZP_ERR_WRITE && ReadFile(zip) == older && TempFilesIn(dir.path() / "out").empty())
+      ++caught;
+    else
+      missed += " " + std::to_string(target) + " (code " + std::to_string(outcome.code) + ")";
+  }
+  std::cout << "bit flips caught: " << caught << " of " << clean.size() << "\n";
+  EXPECT_EQ(caught, clean.size()) << "not caught at offsets" << missed;
 }
 
 TEST_F(Verify, WithoutTheCheckTheDamageReachesTheArchive) {
