@@ -11,9 +11,16 @@
 // out in that order to one worker thread per usable CPU.  A worker reads its
 // piece (pread, so no shared file position), computes the piece's CRC-32 and
 // deflates it with its own reused libdeflate compressor.  Chunks other than
-// an entry's last are made non-final (final bit cleared, an empty stored
-// block appended) so that the chunks of one entry join into one deflate
-// stream; the CRCs are joined with crc32_combine.
+// an entry's last are made non-final (no final bit, an empty stored block at
+// the end) so that the chunks of one entry join into one deflate stream; the
+// libdeflate the project builds (cmake/libdeflate/) does that while it
+// compresses, Debian's shared one needs the stream re-read with zlib to find
+// its last block (compressor.h).  The CRCs are joined with crc32_combine.
+//
+// When the run checks its archive, the worker inflates each deflated piece
+// again right after making it, from memory, and compares it with the bytes
+// read; each piece carries the CRC-32 of its own bytes, which the check of
+// the written file compares with what is on disk (verify.h).
 //
 // Small files are handed out in batches (up to 32 pieces, 256 KiB), so a
 // tree of tens of thousands of them does not pay a lock round trip and a
