@@ -158,7 +158,7 @@ def main():
                       % (run + 1, tool, group, wall, cpu, rss / 1024, size, os.getloadavg()[0]),
                       file=sys.stderr, flush=True)
     shutil.rmtree(out, ignore_errors=True)
-    if set(groups) != set(GROUPS) or set(tools) != set(TOOLS):
+    if os.environ.get("BENCH_GROUPS") or os.environ.get("BENCH_TOOLS"):
         partial_table(tools, groups, figures, runs)
         return
     gz = [reference_gzip() for _ in range(runs)]
