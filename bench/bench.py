@@ -13,7 +13,16 @@ Besides the other archivers:
                        before the rename; the other archivers do not)
   orlanvey, no verify  without reading each archive back before the rename
   orlanvey, repeat     the same run again over the archives just made: once
-                       with --skip-unchanged, once without"""
+                       with --skip-unchanged, once without
+  floor                one process deflating each file of the four folders
+                       at level 6 with the libdeflate build the engine links
+                       (build/bench/deflate-floor), file by file: the CPU an
+                       archiver must at least spend; "floor, Debian's shared
+                       libdeflate" is the same with Debian's libdeflate.so
+
+BENCH_GROUPS and BENCH_TOOLS (comma-separated names) run a part of the table,
+for instance BENCH_GROUPS="four folders" BENCH_TOOLS="orlanvey,orlanvey, no
+verify,floor" (a comma inside a tool's name is matched as written)."""
 import datetime
 import json
 import math
@@ -30,13 +39,28 @@ CORPUS = os.path.join(HERE, "corpus")
 WORK = os.path.join(HERE, "work")
 RESULTS = os.path.join(HERE, "results")
 CLI = os.path.join(ROOT, "build", "bin", "orlanvey-cli")
+FLOOR = os.path.join(ROOT, "build", "bench", "deflate-floor")
+FLOOR_SHARED = os.path.join(ROOT, "build", "bench", "deflate-floor-shared")
 FOLDERS = ["source", "docs", "libs", "pictures"]
 GROUPS = {"four folders": FOLDERS, "big file": ["big"], "video": ["video"], "photos": ["photos"]}
 MEDIA = ["video", "photos"]
 # The repeat runs take the archives that the run just before them made.
 REPEATS = {"orlanvey, repeat --skip-unchanged", "orlanvey, repeat"}
 TOOLS = ["orlanvey", "orlanvey, repeat --skip-unchanged", "orlanvey, repeat", "orlanvey, no verify",
-         "orlanvey, 1 core", "7-Zip", "bsdtar", "Python zipfile", "cp+sync"]
+         "orlanvey, 1 core", "floor", "floor, Debian's shared libdeflate", "7-Zip", "bsdtar", "Python zipfile",
+         "cp+sync"]
+# The floor is taken where the ratios against it are: the mixed corpus.
+FLOOR_TOOLS = {"floor": FLOOR, "floor, Debian's shared libdeflate": FLOOR_SHARED}
+FLOOR_GROUPS = {"four folders"}
+
+
+def selected(names, variable):
+    """The names the environment variable picks (all when it is unset), in
+    table order; tool names may hold commas, so known names are matched."""
+    wanted = os.environ.get(variable)
+    if not wanted:
+        return list(names)
+    return [n for n in names if n in wanted.split(",") or (", " in n and n in wanted)]
 
 
 def folder(name):
@@ -50,6 +74,8 @@ def commands(tool, names, out):
              "orlanvey, no verify": "--no-verify"}
     if tool in flags:
         return "%s %s -o %s %s > /dev/null 2>&1" % (CLI, flags[tool], out, paths)
+    if tool in FLOOR_TOOLS:
+        return "%s %s > /dev/null" % (FLOOR_TOOLS[tool], paths)
     if tool == "orlanvey, 1 core":
         return "taskset -c 0 %s -o %s %s > /dev/null 2>&1" % (CLI, out, paths)
     if tool == "cp+sync":
@@ -80,6 +106,8 @@ def timed(command):
 
 def archive_bytes_checked(out, tool):
     total = 0
+    if tool in FLOOR_TOOLS:
+        return 0
     if tool == "cp+sync":
         for base, _, files in os.walk(out):
             total += sum(os.path.getsize(os.path.join(base, f)) for f in files)
@@ -103,13 +131,18 @@ def reference_gzip():
 
 def main():
     runs = int(os.environ.get("BENCH_RUNS", "3"))
-    tools = TOOLS
+    tools = selected(TOOLS, "BENCH_TOOLS")
+    groups = {g: GROUPS[g] for g in selected(GROUPS, "BENCH_GROUPS")}
+    if not os.path.exists(FLOOR_SHARED):
+        tools = [t for t in tools if t != "floor, Debian's shared libdeflate"]
     os.makedirs(WORK, exist_ok=True)
-    figures = {(t, g): [] for t in tools for g in GROUPS}
+    figures = {(t, g): [] for t in tools for g in groups}
     out = os.path.join(WORK, "out")
     for run in range(runs):
-        for group, names in GROUPS.items():
+        for group, names in groups.items():
             for tool in tools:
+                if tool in FLOOR_TOOLS and group not in FLOOR_GROUPS:
+                    continue
                 if tool not in REPEATS:
                     shutil.rmtree(out, ignore_errors=True)
                     os.makedirs(out)
@@ -125,6 +158,9 @@ def main():
                       % (run + 1, tool, group, wall, cpu, rss / 1024, size, os.getloadavg()[0]),
                       file=sys.stderr, flush=True)
     shutil.rmtree(out, ignore_errors=True)
+    if os.environ.get("BENCH_GROUPS") or os.environ.get("BENCH_TOOLS"):
+        partial_table(tools, groups, figures, runs)
+        return
     gz = [reference_gzip() for _ in range(runs)]
 
     def median(tool, group, i):
@@ -132,6 +168,8 @@ def main():
 
     rows = []
     for tool in tools:
+        if tool in FLOOR_TOOLS:
+            continue
         rows.append({
             "tool": tool,
             "wall": {g: median(tool, g, 0) for g in GROUPS},
@@ -166,6 +204,7 @@ def main():
                      % (r["tool"], r["wall4"], r["wallbig"], r["wall"]["video"], r["wall"]["photos"], r["cpu"],
                         r["rss"], r["bytes"]))
     lines.append("| libdeflate-gzip -6 on one tar (reference) | | | | | %.2f | | |" % gz_cpu)
+    lines += [""] + floor_lines(tools, figures)
     one_core = by["orlanvey, 1 core"]
     speedup = ratio(one_core["wall4"] + one_core["wallbig"], ours["wall4"] + ours["wallbig"])
     checks = [
@@ -176,14 +215,14 @@ def main():
         ("CPU time vs libdeflate-gzip -6 (four folders and big file)",
          ratio(median("orlanvey", "four folders", 1) + median("orlanvey", "big file", 1), gz_cpu), "<= 1.30"),
         ("speed-up from one core to all", speedup, ">= 1.80"),
-        ("peak memory (MiB)", ours["rss"], "<= 160"),
-        ("CPU added by verification (whole corpus)", ratio(ours["cpu"], unverified["cpu"]) - 1, "<= 0.10"),
+        ("peak memory (MiB), every row of Orlanvey", max(by[t]["rss"] for t in by if t.startswith("orlanvey")), "<= 100"),
+        ("CPU added by verification (whole corpus)", ratio(ours["cpu"], unverified["cpu"]) - 1, "<= 0.05"),
         ("wall time added by verification (whole corpus)", ratio(ours["wallall"], unverified["wallall"]) - 1, "<= 0.10"),
         ("repeat with --skip-unchanged vs first run (wall, whole corpus)",
          ratio(by["orlanvey, repeat --skip-unchanged"]["wallall"], ours["wallall"]), "<= 0.05"),
-        ("stored path vs cp+sync: video", ratio(ours["wall"]["video"], floor["wall"]["video"]), "<= 1.30"),
-        ("stored path vs cp+sync: photos", ratio(ours["wall"]["photos"], floor["wall"]["photos"]), "<= 1.30"),
-    ]
+        ("stored path vs cp+sync: video", ratio(ours["wall"]["video"], floor["wall"]["video"]), "<= 1.20"),
+        ("stored path vs cp+sync: photos", ratio(ours["wall"]["photos"], floor["wall"]["photos"]), "<= 1.20"),
+    ] + floor_checks(figures)
     lines += ["", "| target | measured | wanted | met |", "| --- | ---: | ---: | --- |"]
     for name, value, wanted in checks:
         bound = float(wanted.split()[1])
@@ -196,6 +235,73 @@ def main():
     with open(os.path.join(RESULTS, "bench-%s.md" % stamp), "w") as f:
         f.write(table)
     chart(rows, os.path.join(RESULTS, "bench-%s.png" % stamp), cpus)
+
+
+def medians(figures, tool, group):
+    """Median wall, CPU and peak memory (MiB) of a tool's runs on a group."""
+    runs = figures.get((tool, group)) or []
+    if not runs:
+        return None
+    return (statistics.median(f[0] for f in runs), statistics.median(f[1] for f in runs),
+            statistics.median(f[2] for f in runs) / 1024)
+
+
+def floor_checks(figures, group="four folders"):
+    """Orlanvey's CPU against the floor, and what verification adds, on the
+    mixed corpus, as the targets state them."""
+    floor = medians(figures, "floor", group)
+    ours = medians(figures, "orlanvey", group)
+    unverified = medians(figures, "orlanvey, no verify", group)
+    checks = []
+    if floor and ours:
+        checks.append(("CPU vs the floor (%s)" % group, ratio(ours[1], floor[1]), "<= 1.10"))
+    if floor and unverified:
+        checks.append(("CPU vs the floor, --no-verify (%s)" % group, ratio(unverified[1], floor[1]), "<= 1.05"))
+    if ours and unverified:
+        checks.append(("CPU added by verification (%s)" % group, ratio(ours[1], unverified[1]) - 1, "<= 0.05"))
+        checks.append(("wall time added by verification (%s)" % group, ratio(ours[0], unverified[0]) - 1, "<= 0.10"))
+    return checks
+
+
+def floor_lines(tools, figures, group="four folders"):
+    """The runs of the mixed corpus side by side, with their CPU against the
+    floor (the libdeflate build the engine links) and against Debian's."""
+    floor = medians(figures, "floor", group)
+    shared = medians(figures, "floor, Debian's shared libdeflate", group)
+    lines = ["Against the floor (%s): CPU seconds, user + system, median." % group, "",
+             "| run | CPU (s) | wall (s) | peak memory (MiB) | against the floor | against Debian's shared floor |",
+             "| --- | ---: | ---: | ---: | ---: | ---: |"]
+    for tool in tools:
+        m = medians(figures, tool, group)
+        if m is None or tool in REPEATS or tool == "cp+sync":
+            continue
+        lines.append("| %s | %.2f | %.2f | %.0f | %s | %s |" % (
+            tool, m[1], m[0], m[2], "%.2f" % ratio(m[1], floor[1]) if floor else "",
+            "%.2f" % ratio(m[1], shared[1]) if shared else ""))
+    return lines
+
+
+def partial_table(tools, groups, figures, runs):
+    """The medians of a part of the table (BENCH_GROUPS, BENCH_TOOLS)."""
+    lines = ["# Orlanvey benchmark, part, %s" % datetime.date.today().isoformat(), "",
+             "Machine: %d CPUs, load average %.1f at the end. Median of %d runs." %
+             (len(os.sched_getaffinity(0)), os.getloadavg()[0], runs), "",
+             "| tool | group | wall (s) | CPU (s) | peak memory (MiB) | bytes written |", "| --- | --- | ---: | ---: | ---: | ---: |"]
+    for group in groups:
+        for tool in tools:
+            runs_of = figures.get((tool, group)) or []
+            if not runs_of:
+                continue
+            m = medians(figures, tool, group)
+            lines.append("| %s | %s | %.2f | %.2f | %.0f | %d |" % (tool, group, m[0], m[1], m[2],
+                                                                    statistics.median(f[3] for f in runs_of)))
+    if "four folders" in groups:
+        lines += [""] + floor_lines(tools, figures)
+        checks = floor_checks(figures)
+        if checks:
+            lines += ["", "| target | measured | wanted |", "| --- | ---: | --- |"]
+            lines += ["| %s | %.3f | %s |" % c for c in checks]
+    print("\n".join(lines))
 
 
 def ratio(a, b):

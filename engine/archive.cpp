@@ -220,7 +220,7 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
 
   WriteOutcome written = WriteIntoTemporary(request, reporter, plan, old.get(), merged.slots, sink, hooks);
   if (written.rc == ZP_OK && request.verify)
-    written.rc = VerifyWritten(sink, written.entries, WorkerCount(request), reporter, written.error);
+    written.rc = VerifyWritten(sink, written.written, WorkerCount(request), reporter, written.error);
   if (reporter.Stopped()) written.rc = ZP_ERR_CANCELLED;
   if (written.rc == ZP_OK) old.reset();  // let go of the older archive before replacing it
   if (int rc = CommitOrDiscard(written.rc, written.error, target.path, sink, reporter); rc != ZP_OK) return rc;

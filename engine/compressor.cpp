@@ -30,12 +30,28 @@ Compressor::~Compressor() {
   libdeflate_free_compressor(deflater_);
 }
 
-size_t Compressor::Deflate(const uint8_t* data, size_t size, ByteBuffer& out) {
-  // Room for the stream plus the empty stored block MakeNonFinal may add.
+bool Compressor::EndsStreamsItself() {
+#ifdef ZP_DEFLATE_NONFINAL
+  return true;
+#else
+  return false;
+#endif
+}
+
+size_t Compressor::Deflate(const uint8_t* data, size_t size, bool final, ByteBuffer& out) {
+  // Room for the stream plus the empty stored block a non-final one ends with.
   size_t bound = libdeflate_deflate_compress_bound(deflater_, size) + 8;
-  if (out.size() < bound) out.resize(bound);
+  if (out.size() < bound) out.resize_for_overwrite(bound);
+#ifdef ZP_DEFLATE_NONFINAL
+  size_t n = final ? libdeflate_deflate_compress(deflater_, data, size, out.data(), out.size())
+                   : libdeflate_deflate_compress_nonfinal(deflater_, data, size, out.data(), out.size());
+  if (n == 0) throw std::runtime_error("deflate output did not fit its bound");
+#else
   size_t n = libdeflate_deflate_compress(deflater_, data, size, out.data(), out.size());
   if (n == 0) throw std::runtime_error("deflate output did not fit its bound");
+  if (!final) n = MakeNonFinal(out, n);
+  if (n == 0) throw std::runtime_error("deflate stream could not be joined");
+#endif
   return n;
 }
 

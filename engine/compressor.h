@@ -21,14 +21,24 @@ class Compressor {
   Compressor(const Compressor&) = delete;
   Compressor& operator=(const Compressor&) = delete;
 
-  // Deflates `size` bytes into `out` as one complete raw deflate stream.
-  // Returns its length; `out` is resized to at least that.
-  size_t Deflate(const uint8_t* data, size_t size, ByteBuffer& out);
+  // Deflates `size` bytes into `out` (its old bytes are not kept) as raw
+  // deflate.  A `final` stream ends with a final block; any other has no
+  // final block and ends with an empty stored block on a byte boundary, so
+  // that another stream can follow it.  Returns the length; `out` is resized
+  // to at least that.
+  size_t Deflate(const uint8_t* data, size_t size, bool final, ByteBuffer& out);
+
+  // Whether Deflate makes non-final streams inside the compressor (the
+  // project's own libdeflate build) rather than by scanning a final stream
+  // with MakeNonFinal.
+  static bool EndsStreamsItself();
 
   // Turns a complete deflate stream of `size` bytes in `stream` into one that
   // a following stream can continue: the last block's final bit is cleared and
   // an empty stored block ends it on a byte boundary.  Returns the new length,
-  // or 0 when the stream cannot be scanned (never for our own output).
+  // or 0 when the stream cannot be scanned (never for our own output).  It
+  // re-reads the whole stream with zlib: the way to join streams of a
+  // libdeflate that cannot leave the final bit out.
   size_t MakeNonFinal(ByteBuffer& stream, size_t size);
 
   // Whether the first 8 KiB of `data` look already compressed (pictures,

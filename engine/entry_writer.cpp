@@ -44,7 +44,7 @@ class EntryWriter {
     WriteOutcome outcome;
     std::vector<FileJob> jobs;
     std::vector<size_t> jobOf = QueueFiles(jobs);
-    Pipeline pipeline(WorkerCount(request_), request_.level);
+    Pipeline pipeline(WorkerCount(request_), request_.level, request_.verify);
     if (pieceHook) pipeline.SetPieceHook(pieceHook);
     pipeline.Start(jobs);
     ZipWriter zip(sink);
@@ -66,7 +66,7 @@ class EntryWriter {
     }
     pipeline.Stop();
     if (!zip.Close()) return Failed(outcome, ZP_ERR_WRITE, zip.Error());
-    outcome.entries = zip.TakeWritten();
+    outcome.written = zip.TakeWritten();
     reporter_.Account().bytesWritten = sink.Size();
     outcome.rc = ZP_OK;
     return outcome;
@@ -136,7 +136,7 @@ class EntryWriter {
         reporter_.Line("error: " + why);
         return EntryResult::Failure(ZP_ERR_READ, why);
       }
-      if (!zip.WritePiece(piece->data.data(), piece->dataSize, piece->rawSize, piece->crc))
+      if (!zip.WritePiece(piece->data.data(), piece->dataSize, piece->rawSize, piece->crc, piece->packedCrc))
         return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
       crc = k == 0 ? piece->crc
                    : static_cast<uint32_t>(crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->rawSize)));

@@ -25,7 +25,7 @@ struct WriteOutcome {
   int64_t newest = 0;                  // the latest modification time of an entry written
   int leftOut = 0;                     // files that could not be read, left out
   int changed = 0;                     // files that changed while they were read
-  std::vector<WrittenEntry> entries;   // what was written, for the read-back check
+  WrittenArchive written;              // what was written, for the read-back check
 };
 
 // The compression threads of a run: as the request says, else one per CPU

@@ -41,8 +41,23 @@ uint64_t MaxEntryBytes(uint64_t size) {
   return size + kStoredBlockHeader * (size / kMaxStoredBlock + 2 * pieces + 1);
 }
 
-Pipeline::Pipeline(unsigned workers, int level, size_t budgetBytes)
-    : workerCount_(workers == 0 ? 1 : workers), level_(level), budget_(budgetBytes) {}
+Pipeline::Pipeline(unsigned workers, int level, bool check, size_t budgetBytes)
+    : workerCount_(workers == 0 ? 1 : workers), level_(level), check_(check), budget_(budgetBytes) {}
+
+struct Pipeline::WorkerState {
+  explicit WorkerState(int level, bool check)
+      : compressor(level), inflater(check ? libdeflate_alloc_decompressor() : nullptr) {
+    if (check && inflater == nullptr) throw std::bad_alloc();
+  }
+  ~WorkerState() { libdeflate_free_decompressor(inflater); }
+  WorkerState(const WorkerState&) = delete;
+  WorkerState& operator=(const WorkerState&) = delete;
+  Compressor compressor;
+  libdeflate_decompressor* inflater;  // only when pieces are checked
+  ByteBuffer raw;       // the piece as read
+  ByteBuffer scratch;   // a later run's deflate output, before it is appended
+  ByteBuffer inflated;  // the check's output
+};
 
 Pipeline::~Pipeline() { Stop(); }
 
@@ -100,9 +115,7 @@ bool Pipeline::Failed(std::string& why) {
 }
 
 void Pipeline::WorkLoop() {
-  Compressor compressor(level_);
-  ByteBuffer raw;
-  ByteBuffer scratch;
+  WorkerState worker(level_, check_);
   std::vector<std::unique_ptr<PieceResult>> done;
   for (;;) {
     size_t first;
@@ -129,7 +142,7 @@ void Pipeline::WorkLoop() {
       if (pieceHook_) pieceHook_(index);
       auto result = std::make_unique<PieceResult>();
       if (pieces_[index].size >= kPooledFrom) result->data = TakeBuffer();
-      Process(pieces_[index], *result, compressor, raw, scratch);
+      Process(pieces_[index], *result, worker);
       done.push_back(std::move(result));
     }
     {
@@ -145,8 +158,8 @@ bool Pipeline::MayTake(size_t index) const {
   return inFlight_ + pieces_[index].size <= budget_ && piecesInFlight_ < kMaxPiecesInFlight;
 }
 
-void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& compressor, ByteBuffer& raw,
-                       ByteBuffer& scratch) {
+void Pipeline::Process(const Piece& piece, PieceResult& result, WorkerState& worker) {
+  ByteBuffer& raw = worker.raw;
   JobState& state = states_[piece.job];
   ReadDone readDone(state.readsLeft, state.file);
   const FileJob& job = (*jobs_)[piece.job];
@@ -166,7 +179,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
   if (!state.opened) return fail(state.openError);
   // The last piece asks for one byte more, to see whether the file grew.
   size_t want = piece.size + (piece.last ? 1 : 0);
-  if (raw.size() < want) raw.resize(want);
+  if (raw.size() < want) raw.resize_for_overwrite(want);
   std::string error;
   int64_t got = state.file.ReadAt(piece.offset, raw.data(), want, error);
   readDone.Now();
@@ -196,6 +209,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
   if (store || (n == 0 && !chunked)) {
     HandOverRaw(raw, n, result);
     result.stored = true;
+    result.packedCrc = result.crc;
     return;
   }
   // The piece ends the entry's deflate stream when it is the entry's last.
@@ -203,6 +217,7 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
   if (n == 0) {
     // Nothing read (the file shrank): the stream still needs its final block.
     result.dataSize = final ? AppendStoredBlocks(raw.data(), 0, true, result.data, 0) : 0;
+    if (check_) CheckPiece(result, final, raw.data(), 0, worker);
     return;
   }
   if (runs.empty()) runs = Runs(raw.data(), n);
@@ -212,21 +227,41 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, Compressor& comp
     const uint8_t* data = raw.data() + runs[r].begin;
     size_t len = runs[r].end - runs[r].begin;
     if (runs[r].compressible) {
-      size = AppendDeflated(compressor, data, len, lastRun, result.data, size, scratch);
+      size = AppendDeflated(worker.compressor, data, len, lastRun, result.data, size, worker.scratch);
     } else {
       size = AppendStoredBlocks(data, len, lastRun, result.data, size);
     }
   }
-  if (size < n) {
-    result.dataSize = size;
-    return;
-  }
-  if (!chunked) {  // a one-piece entry that does not shrink is stored
+  if (size >= n && !chunked) {  // a one-piece entry that does not shrink is stored
     HandOverRaw(raw, n, result);
     result.stored = true;
+    result.packedCrc = result.crc;
     return;
   }
-  result.dataSize = AppendStoredBlocks(raw.data(), n, final, result.data, 0);
+  result.dataSize = size < n ? size : AppendStoredBlocks(raw.data(), n, final, result.data, 0);
+  if (check_) CheckPiece(result, final, raw.data(), n, worker);
+}
+
+void Pipeline::CheckPiece(PieceResult& result, bool last, const uint8_t* raw, size_t n, WorkerState& worker) {
+  // A piece that a later piece continues ends in a non-final empty stored
+  // block; a final empty block after it makes it a stream of its own.  The
+  // block goes after the piece's bytes, not into them.
+  static constexpr uint8_t kFinalEmptyBlock[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
+  size_t size = result.dataSize;
+  if (!last) {
+    if (result.data.size() < size + sizeof kFinalEmptyBlock) result.data.resize(size + sizeof kFinalEmptyBlock);
+    std::memcpy(result.data.data() + size, kFinalEmptyBlock, sizeof kFinalEmptyBlock);
+    size += sizeof kFinalEmptyBlock;
+  }
+  // One byte of room more than expected, so that a stream that inflates to
+  // more than the bytes read is told apart.
+  if (worker.inflated.size() < n + 1) worker.inflated.resize_for_overwrite(n + 1);
+  size_t used = 0, got = 0;
+  libdeflate_result rc = libdeflate_deflate_decompress_ex(worker.inflater, result.data.data(), size,
+                                                          worker.inflated.data(), n + 1, &used, &got);
+  if (rc != LIBDEFLATE_SUCCESS || used != size || got != n || std::memcmp(worker.inflated.data(), raw, n) != 0)
+    throw std::runtime_error("a compressed piece does not inflate to the bytes it was made from");
+  result.packedCrc = static_cast<uint32_t>(libdeflate_crc32(0, result.data.data(), result.dataSize));
 }
 
 std::vector<Pipeline::Run> Pipeline::Runs(const uint8_t* data, size_t n) {
@@ -252,9 +287,7 @@ size_t Pipeline::AppendDeflated(Compressor& compressor, const uint8_t* data, siz
   // The first run goes straight into the result; later ones through the
   // worker's scratch buffer.
   ByteBuffer& target = at == 0 ? out : scratch;
-  size_t size = compressor.Deflate(data, n, target);
-  if (!final) size = compressor.MakeNonFinal(target, size);
-  if (size == 0) throw std::runtime_error("deflate stream could not be joined");
+  size_t size = compressor.Deflate(data, n, final, target);
   if (at == 0) return size;
   if (out.size() < at + size) out.resize(at + size);
   std::memcpy(out.data() + at, scratch.data(), size);

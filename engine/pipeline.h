@@ -11,9 +11,16 @@
 // out in that order to one worker thread per usable CPU.  A worker reads its
 // piece (pread, so no shared file position), computes the piece's CRC-32 and
 // deflates it with its own reused libdeflate compressor.  Chunks other than
-// an entry's last are made non-final (final bit cleared, an empty stored
-// block appended) so that the chunks of one entry join into one deflate
-// stream; the CRCs are joined with crc32_combine.
+// an entry's last are made non-final (no final bit, an empty stored block at
+// the end) so that the chunks of one entry join into one deflate stream; the
+// libdeflate the project builds (cmake/libdeflate/) does that while it
+// compresses, Debian's shared one needs the stream re-read with zlib to find
+// its last block (compressor.h).  The CRCs are joined with crc32_combine.
+//
+// When the run checks its archive, the worker inflates each deflated piece
+// again right after making it, from memory, and compares it with the bytes
+// read; each piece carries the CRC-32 of its own bytes, which the check of
+// the written file compares with what is on disk (verify.h).
 //
 // Small files are handed out in batches (up to 32 pieces, 256 KiB), so a
 // tree of tens of thousands of them does not pay a lock round trip and a
@@ -49,14 +56,17 @@
 // the writer wake up, and the run ends with an internal error.
 //
 // Back-pressure and memory bound: a worker may take the next piece only while
-// the bytes read but not yet written stay within the byte budget (48 MiB) and
+// the bytes read but not yet written stay within the byte budget (32 MiB) and
 // fewer than 512 pieces are in flight, whatever the size or number of the
 // files; the oldest piece is always allowed, so the writer can never wait for
 // a piece that no worker may take.  Chunk-sized buffers return to a small pool
 // once written and are reused, since touching fresh memory is slow.  A large
 // stored piece goes to the writer in the buffer it was read into (the worker
 // reads on into the pooled buffer it had for the result), so media is never
-// copied in memory on its way to the archive.
+// copied in memory on its way to the archive.  The budget and the pool's spare
+// buffers keep the peak under 100 MiB: on 2,000 photos (stored) a 48 MiB
+// budget and four spare buffers peaked at 100 MiB, 32 MiB and two at 86 MiB,
+// in the same wall time.
 #pragma once
 
 #include <atomic>
@@ -90,6 +100,7 @@ struct PieceResult {
   size_t dataSize = 0;
   uint64_t rawSize = 0;    // bytes read (less than planned if the file shrank)
   uint32_t crc = 0;        // CRC-32 of the raw bytes of this piece
+  uint32_t packedCrc = 0;  // CRC-32 of data[0, dataSize), when the pipeline checks its pieces
   bool grew = false;       // the entry's last piece: the file holds more than planned
 };
 
@@ -101,7 +112,10 @@ uint64_t MaxEntryBytes(uint64_t size);
 
 class Pipeline {
  public:
-  Pipeline(unsigned workers, int level, size_t budgetBytes = 48u << 20);
+  // With `check`, every deflated piece is inflated again right after it was
+  // made, from memory, and must give back the bytes read; each piece then
+  // carries the CRC-32 of its own bytes for the check of the written file.
+  Pipeline(unsigned workers, int level, bool check = false, size_t budgetBytes = 32u << 20);
   ~Pipeline();
 
   // Starts compressing `jobs` (kept by reference until Stop).
@@ -150,8 +164,12 @@ class Pipeline {
   // Whether piece `index` fits the byte budget and the piece count; called
   // with the mutex held.
   bool MayTake(size_t index) const;
-  void Process(const Piece& piece, PieceResult& result, class Compressor& compressor, ByteBuffer& raw,
-               ByteBuffer& scratch);
+  // What a worker keeps from piece to piece.
+  struct WorkerState;
+  void Process(const Piece& piece, PieceResult& result, WorkerState& worker);
+  // Inflates the deflated piece `result` holds and compares it with the
+  // `n` bytes read; throws when they differ.
+  static void CheckPiece(PieceResult& result, bool last, const uint8_t* raw, size_t n, WorkerState& worker);
   ByteBuffer TakeBuffer();
   // A stretch of a piece that is deflated, or framed as stored blocks.
   struct Run {
@@ -172,7 +190,7 @@ class Pipeline {
   // it reads and the result it deflates into) and kPoolSpare more, so that a
   // worker seldom finds it empty; buffers beyond that are freed.
   static constexpr size_t kPoolPerWorker = 2;
-  static constexpr size_t kPoolSpare = 4;
+  static constexpr size_t kPoolSpare = 2;
   // Few enough that tiny files cannot pile up results, many enough to keep
   // every worker busy while the writer waits for the oldest piece.
   static constexpr size_t kMaxPiecesInFlight = 512;
@@ -182,6 +200,7 @@ class Pipeline {
 
   unsigned workerCount_;
   int level_;
+  bool check_;
   size_t budget_;
   const std::vector<FileJob>* jobs_ = nullptr;
   std::vector<size_t> firstPiece_;

@@ -1,14 +1,13 @@
 #include "verify.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <thread>
 
 #include "byte_buffer.h"
@@ -17,105 +16,112 @@
 namespace zp {
 namespace {
 
-// Small entries next to each other are read with one call, up to this many
-// bytes, so that tens of thousands of them do not cost a call each.
+// Neighbouring records and small entries are read with one call, up to this
+// many bytes, so that tens of thousands of them do not cost a call each; a
+// larger stretch is read this much at a time.
 constexpr uint64_t kRunBytes = 1u << 20;
-// An entry that did not come in pieces (an older archive's entry kept by an
-// update) is inflated in one call up to this size; a larger one is streamed
-// through zlib, since libdeflate needs the whole output in memory.
-constexpr uint64_t kWholeLimit = 16u << 20;
-constexpr size_t kStreamStep = 1u << 20;
-// A final, empty stored block.  A piece that a later piece continues ends in
-// a non-final empty stored block, on a byte boundary; with this block after
-// it, it is a complete stream that decodes on its own.
-constexpr uint8_t kFinalEmptyBlock[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
-
-struct Task {
-  enum Kind { kRun, kPiece, kStream };
-  Kind kind;
-  size_t entry;       // the first entry of a run, or the entry
-  size_t count;       // entries in a run
-  size_t piece;       // the entry's piece
-  uint64_t begin;     // the file bytes the task reads
-  uint64_t end;
-};
-
-// What one thread checks with.
-struct Worker {
-  Worker() : decompressor(libdeflate_alloc_decompressor()) {
-    if (decompressor == nullptr) throw std::bad_alloc();
-  }
-  ~Worker() { libdeflate_free_decompressor(decompressor); }
-  Worker(const Worker&) = delete;
-  Worker& operator=(const Worker&) = delete;
-  libdeflate_decompressor* decompressor;
-  ByteBuffer in;
-  ByteBuffer out;
-};
 
 std::string EntryFailed(const std::string& name, const std::string& reason) { return "entry " + name + ": " + reason; }
 
-// Decodes `n` bytes of entry data that must give `raw` bytes, and their CRC.
-bool Decode(Worker& w, uint16_t method, const uint8_t* data, size_t n, uint64_t raw, uint32_t& crc,
-            std::string& reason) {
-  if (method == kMethodStored) {
-    if (n != raw) {
-      reason = "its stored data is " + std::to_string(n) + " bytes, not " + std::to_string(raw);
+// The archive as the writer meant it, less its entry data (read as zeros):
+// what the reader of older archives needs to read its records.
+class WrittenImage : public ByteSource {
+ public:
+  explicit WrittenImage(const WrittenArchive& written) : written_(written) {}
+  uint64_t Size() const override { return written_.Size(); }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size, std::string& error) override {
+    if (offset > Size() || size > Size() - offset) {
+      error = "the archive is shorter than its directory says";
       return false;
     }
-    crc = static_cast<uint32_t>(libdeflate_crc32(0, data, n));
+    auto* out = static_cast<uint8_t*>(buffer);
+    std::memset(out, 0, size);
+    const uint64_t end = offset + size;
+    const auto& entries = written_.entries;
+    // The first entry whose header ends after `offset`.
+    auto it = std::partition_point(entries.begin(), entries.end(), [&](const WrittenEntry& e) {
+      return e.offset + e.header.size() <= offset;
+    });
+    for (; it != entries.end() && it->offset < end; ++it) Copy(it->offset, it->header.data(), it->header.size(), offset, end, out);
+    Copy(written_.directoryOffset, written_.directory.data(), written_.directory.size(), offset, end, out);
     return true;
   }
-  if (method != kMethodDeflated) {
-    reason = "it uses compression method " + std::to_string(method);
+
+ private:
+  // Copies what of [at, at + n) lies in [begin, end) to `out` (which starts at `begin`).
+  static void Copy(uint64_t at, const uint8_t* bytes, size_t n, uint64_t begin, uint64_t end, uint8_t* out) {
+    uint64_t from = std::max(at, begin), to = std::min(at + n, end);
+    if (from < to) std::memcpy(out + (from - begin), bytes + (from - at), static_cast<size_t>(to - from));
+  }
+  const WrittenArchive& written_;
+};
+
+// The reader's view of the records must be what the writer wrote.
+bool CheckRecords(const WrittenArchive& written, std::string& error) {
+  WrittenImage image(written);
+  ZipReader reader;
+  if (!reader.Open(image, error)) return false;
+  const std::vector<ZipEntry>& entries = reader.Entries();
+  if (entries.size() != written.entries.size()) {
+    error = "it lists " + std::to_string(entries.size()) + " entries, not " + std::to_string(written.entries.size());
     return false;
   }
-  w.out.resize(std::max<size_t>(static_cast<size_t>(raw), 1));
-  size_t used = 0;
-  libdeflate_result rc =
-      libdeflate_deflate_decompress_ex(w.decompressor, data, n, w.out.data(), static_cast<size_t>(raw), &used, nullptr);
-  if (rc == LIBDEFLATE_SHORT_OUTPUT || rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
-    reason = "it does not inflate to " + std::to_string(raw) + " bytes";
-    return false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const ZipEntry& e = entries[i];
+    const WrittenEntry& w = written.entries[i];
+    if (e.name != w.name || e.method != w.method || e.crc != w.crc || e.compressedSize != w.compressedSize ||
+        e.rawSize != w.rawSize || e.localHeaderOffset != w.offset || e.dataOffset != w.offset + w.header.size()) {
+      error = EntryFailed(w.name, "its central directory record differs from what was written");
+      return false;
+    }
+    uint64_t next = i + 1 < entries.size() ? written.entries[i + 1].offset : written.directoryOffset;
+    if (e.dataOffset + e.compressedSize != next) {
+      error = EntryFailed(w.name, "its data does not end where the next record starts");
+      return false;
+    }
   }
-  if (rc != LIBDEFLATE_SUCCESS) {
-    reason = "its data does not inflate";
-    return false;
-  }
-  if (used != n) {
-    reason = "its deflate stream ends before its data does";
-    return false;
-  }
-  crc = static_cast<uint32_t>(libdeflate_crc32(0, w.out.data(), static_cast<size_t>(raw)));
   return true;
 }
 
+// A stretch of the file and what it must hold: the bytes the writer meant,
+// or bytes with the CRC-32 the writer took of them.
+struct Region {
+  uint64_t begin;
+  uint64_t end;
+  const uint8_t* bytes;  // null: compare the CRC
+  uint32_t crc;
+  size_t entry;          // whose record or data; SIZE_MAX for the end records
+  const char* what;  // names the region in messages
+};
+
+// Regions read with one task: [first, last) of the list, bytes [begin, end).
+struct Task {
+  size_t first;
+  size_t last;
+  uint64_t begin;
+  uint64_t end;
+};
+
 class Checker {
  public:
-  Checker(ByteSource& file, const std::vector<ZipEntry>& entries, const std::vector<WrittenEntry>& written)
-      : file_(file), entries_(entries), written_(written) {}
-
-  // Compares the directory with what was written and cuts the work into
-  // tasks.
-  bool Plan(std::string& error);
+  Checker(ByteSource& file, const WrittenArchive& written) : file_(file), written_(written) {}
+  void Plan();
   int Run(unsigned workers, Reporter& reporter, std::string& error);
 
  private:
-  uint64_t DataEnd(size_t i) const { return entries_[i].dataOffset + entries_[i].compressedSize; }
-  void PlanApart(size_t i);
+  void Add(uint64_t begin, uint64_t size, const uint8_t* bytes, uint32_t crc, size_t entry, const char* what);
   void Work();
-  bool RunTask(size_t t, Worker& w, std::string& error);
-  bool CheckRun(const Task& task, Worker& w, std::string& error);
-  bool CheckPiece(size_t t, Worker& w, std::string& error);
-  bool CheckStream(const Task& task, Worker& w, std::string& error);
-  bool Read(const Task& task, ByteBuffer& into, size_t room, std::string& error);
+  bool RunTask(const Task& task, ByteBuffer& buffer, std::string& error);
+  std::string Failed(const Region& r, const std::string& reason) const {
+    if (r.entry == SIZE_MAX) return std::string(r.what) + reason;
+    return EntryFailed(written_.entries[r.entry].name, std::string(r.what) + reason);
+  }
 
   ByteSource& file_;
-  const std::vector<ZipEntry>& entries_;
-  const std::vector<WrittenEntry>& written_;
+  const WrittenArchive& written_;
+  std::vector<Region> regions_;
   std::vector<Task> tasks_;
   std::vector<std::string> errors_;  // per task
-  std::vector<uint32_t> pieceCrc_;   // per task, for pieces
   std::atomic<size_t> next_{0};
   std::atomic<size_t> done_{0};
   std::atomic<size_t> firstFailed_{SIZE_MAX};
@@ -125,57 +131,48 @@ class Checker {
   unsigned running_ = 0;
 };
 
-bool Checker::Plan(std::string& error) {
-  if (entries_.size() != written_.size()) {
-    error = "it lists " + std::to_string(entries_.size()) + " entries, not " + std::to_string(written_.size());
-    return false;
+void Checker::Add(uint64_t begin, uint64_t size, const uint8_t* bytes, uint32_t crc, size_t entry, const char* what) {
+  if (size == 0) return;
+  regions_.push_back(Region{begin, begin + size, bytes, crc, entry, what});
+  // A region joins the task before it while the task stays within one read;
+  // one too large for that is a task of its own, read a step at a time.
+  if (!tasks_.empty() && tasks_.back().end == begin && begin + size - tasks_.back().begin <= kRunBytes) {
+    tasks_.back().end = begin + size;
+    tasks_.back().last = regions_.size();
+  } else {
+    tasks_.push_back(Task{regions_.size() - 1, regions_.size(), begin, begin + size});
   }
-  for (size_t i = 0; i < written_.size(); ++i) {
-    const ZipEntry& e = entries_[i];
-    const WrittenEntry& w = written_[i];
-    if (e.name != w.name || e.method != w.method || e.crc != w.crc || e.compressedSize != w.compressedSize ||
-        e.rawSize != w.rawSize || e.localHeaderOffset != w.offset) {
-      error = EntryFailed(w.name, "its central directory record differs from what was written");
-      return false;
-    }
-    // The writer put every entry right after the one before.
-    if (i + 1 < written_.size() && DataEnd(i) != written_[i + 1].offset) {
-      error = EntryFailed(w.name, "its data does not end where the next entry starts");
-      return false;
-    }
-    if (w.pieces.size() > 1 || (w.pieces.empty() && w.rawSize > kWholeLimit)) {
-      PlanApart(i);
-      continue;
-    }
-    // Extends the current run of small entries, or starts one; a run reads
-    // from the first entry's data to the last one's end, headers between.
-    if (!tasks_.empty() && tasks_.back().kind == Task::kRun && tasks_.back().end == w.offset &&
-        DataEnd(i) - tasks_.back().begin <= kRunBytes) {
-      tasks_.back().end = DataEnd(i);
-      ++tasks_.back().count;
-    } else {
-      tasks_.push_back(Task{Task::kRun, i, 1, 0, e.dataOffset, DataEnd(i)});
-    }
-  }
-  return true;
 }
 
-void Checker::PlanApart(size_t i) {
-  const WrittenEntry& w = written_[i];
-  uint64_t start = entries_[i].dataOffset;
-  if (w.pieces.empty()) {
-    tasks_.push_back(Task{Task::kStream, i, 1, 0, start, start + w.compressedSize});
-    return;
+void Checker::Plan() {
+  // The records lie back to back (CheckRecords made sure), so the regions
+  // cover the file from its first byte to its last.
+  for (size_t i = 0; i < written_.entries.size(); ++i) {
+    const WrittenEntry& w = written_.entries[i];
+    Add(w.offset, w.header.size(), w.header.data(), 0, i, "its local header");
+    uint64_t at = w.offset + w.header.size();
+    if (w.pieces.empty()) {
+      Add(at, w.compressedSize, nullptr, w.dataCrc, i, "its data");
+      continue;
+    }
+    for (const WrittenPiece& p : w.pieces) {
+      Add(at, p.compressedSize, nullptr, p.packedCrc, i, "its data");
+      at += p.compressedSize;
+    }
   }
-  for (size_t k = 0; k < w.pieces.size(); ++k) {
-    tasks_.push_back(Task{Task::kPiece, i, 1, k, start, start + w.pieces[k].compressedSize});
-    start += w.pieces[k].compressedSize;
+  const uint8_t* directory = written_.directory.data();
+  const uint64_t start = written_.directoryOffset;
+  for (size_t i = 0; i < written_.entries.size(); ++i) {
+    uint64_t from = written_.entries[i].centralOffset;
+    uint64_t to = i + 1 < written_.entries.size() ? written_.entries[i + 1].centralOffset : written_.directoryRecords;
+    Add(start + from, to - from, directory + from, 0, i, "its central directory record");
   }
+  Add(start + written_.directoryRecords, written_.directory.size() - written_.directoryRecords,
+      directory + written_.directoryRecords, 0, SIZE_MAX, "the end of the archive");
 }
 
 int Checker::Run(unsigned workers, Reporter& reporter, std::string& error) {
   errors_.assign(tasks_.size(), std::string());
-  pieceCrc_.assign(tasks_.size(), 0);
   unsigned threads = static_cast<unsigned>(std::min<size_t>(std::max(workers, 1u), std::max<size_t>(tasks_.size(), 1)));
   std::vector<std::thread> pool;
   running_ = threads;
@@ -197,29 +194,19 @@ int Checker::Run(unsigned workers, Reporter& reporter, std::string& error) {
     return ZP_ERR_WRITE;
   }
   if (done_ != tasks_.size()) throw std::bad_alloc();  // no thread could check
-  // The pieces of each large entry join into the entry's CRC.
-  for (size_t t = 0; t < tasks_.size();) {
-    const Task& first = tasks_[t];
-    if (first.kind != Task::kPiece) {
-      ++t;
-      continue;
-    }
-    const WrittenEntry& w = written_[first.entry];
-    uint32_t crc = 0;
-    for (size_t k = 0; k < w.pieces.size(); ++k, ++t)
-      crc = k == 0 ? pieceCrc_[t]
-                   : static_cast<uint32_t>(crc32_combine(crc, pieceCrc_[t], static_cast<z_off_t>(w.pieces[k].rawSize)));
-    if (crc != entries_[first.entry].crc) {
-      error = EntryFailed(w.name, "its data does not match its CRC");
-      return ZP_ERR_WRITE;
-    }
+  // Nothing may follow the end records.
+  uint8_t beyond = 0;
+  std::string ignored;
+  if (file_.ReadAt(written_.Size(), &beyond, 1, ignored)) {
+    error = "the file is longer than the archive written into it";
+    return ZP_ERR_WRITE;
   }
   return ZP_OK;
 }
 
 void Checker::Work() {
   try {
-    Worker w;
+    ByteBuffer buffer;
     for (;;) {
       size_t t = next_.fetch_add(1);
       // Tasks after a failed one need not run: the first failure in archive
@@ -228,9 +215,9 @@ void Checker::Work() {
       std::string error;
       bool ok = false;
       try {
-        ok = RunTask(t, w, error);
+        ok = RunTask(tasks_[t], buffer, error);
       } catch (const std::exception& e) {
-        error = EntryFailed(written_[tasks_[t].entry].name, std::string("it cannot be checked: ") + e.what());
+        error = Failed(regions_[tasks_[t].first], std::string(" cannot be checked: ") + e.what());
       }
       if (!ok) {
         errors_[t] = error;
@@ -241,8 +228,8 @@ void Checker::Work() {
       ++done_;
     }
   } catch (const std::bad_alloc&) {
-    // This thread got no decompressor: the others take its tasks, and Run
-    // finds any that were left undone.
+    // This thread got no buffer: the others take its tasks, and Run finds
+    // any that were left undone.
   }
   {
     std::lock_guard lock(mutex_);
@@ -251,130 +238,42 @@ void Checker::Work() {
   finished_.notify_all();
 }
 
-bool Checker::RunTask(size_t t, Worker& w, std::string& error) {
-  const Task& task = tasks_[t];
-  switch (task.kind) {
-    case Task::kRun: return CheckRun(task, w, error);
-    case Task::kPiece: return CheckPiece(t, w, error);
-    case Task::kStream: return CheckStream(task, w, error);
-  }
-  return false;
-}
-
-bool Checker::Read(const Task& task, ByteBuffer& into, size_t room, std::string& error) {
-  size_t n = static_cast<size_t>(task.end - task.begin);
-  into.resize(n + room);
-  if (!file_.ReadAt(task.begin, into.data(), n, error)) {
-    error = EntryFailed(written_[task.entry].name, "it cannot be read back: " + error);
-    return false;
-  }
-  return true;
-}
-
-bool Checker::CheckRun(const Task& task, Worker& w, std::string& error) {
-  if (!Read(task, w.in, 0, error)) return false;
-  for (size_t i = task.entry; i < task.entry + task.count; ++i) {
-    const ZipEntry& e = entries_[i];
-    const uint8_t* data = w.in.data() + (e.dataOffset - task.begin);
-    uint32_t crc = 0;
-    std::string reason;
-    if (!Decode(w, e.method, data, static_cast<size_t>(e.compressedSize), e.rawSize, crc, reason)) {
-      error = EntryFailed(e.name, reason);
-      return false;
-    }
-    if (crc != e.crc) {
-      error = EntryFailed(e.name, "its data does not match its CRC");
-      return false;
-    }
-  }
-  return true;
-}
-
-bool Checker::CheckPiece(size_t t, Worker& w, std::string& error) {
-  const Task& task = tasks_[t];
-  const WrittenEntry& entry = written_[task.entry];
-  const WrittenPiece& piece = entry.pieces[task.piece];
-  bool last = task.piece + 1 == entry.pieces.size();
-  bool continued = !last && entry.method == kMethodDeflated;
-  if (!Read(task, w.in, continued ? sizeof kFinalEmptyBlock : 0, error)) return false;
-  size_t n = static_cast<size_t>(task.end - task.begin);
-  if (continued) {
-    std::copy(std::begin(kFinalEmptyBlock), std::end(kFinalEmptyBlock), w.in.data() + n);
-    n += sizeof kFinalEmptyBlock;
-  }
-  std::string reason;
-  uint32_t crc = 0;
-  if (!Decode(w, entry.method, w.in.data(), n, piece.rawSize, crc, reason)) {
-    error = EntryFailed(entry.name, reason);
-    return false;
-  }
-  if (crc != piece.crc) {
-    error = EntryFailed(entry.name, "its data does not match its CRC");
-    return false;
-  }
-  pieceCrc_[t] = crc;
-  return true;
-}
-
-// zlib's inflater for one entry too large to inflate in one call.
-class StreamInflater {
- public:
-  StreamInflater() {
-    if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
-  }
-  ~StreamInflater() { inflateEnd(&z_); }
-  StreamInflater(const StreamInflater&) = delete;
-  StreamInflater& operator=(const StreamInflater&) = delete;
-  z_stream& z() { return z_; }
-
- private:
-  z_stream z_{};
-};
-
-bool Checker::CheckStream(const Task& task, Worker& w, std::string& error) {
-  const ZipEntry& c = entries_[task.entry];
-  auto fail = [&](const std::string& reason) {
-    error = EntryFailed(c.name, reason);
-    return false;
-  };
-  if (c.method != kMethodStored && c.method != kMethodDeflated)
-    return fail("it uses compression method " + std::to_string(c.method));
-  bool deflated = c.method == kMethodDeflated;
-  std::optional<StreamInflater> inflater;
-  if (deflated) inflater.emplace();
-  w.in.resize(kStreamStep);
-  w.out.resize(kStreamStep);
-  uLong crc = crc32(0, nullptr, 0);
-  uint64_t produced = 0;
-  int rc = Z_OK;
-  for (uint64_t at = task.begin; at < task.end; at += kStreamStep) {
+bool Checker::RunTask(const Task& task, ByteBuffer& buffer, std::string& error) {
+  size_t r = task.first;
+  uint32_t crc = 0;  // of the current region's bytes so far
+  for (uint64_t at = task.begin; at < task.end;) {
     if (stop_) return true;
-    size_t n = static_cast<size_t>(std::min<uint64_t>(kStreamStep, task.end - at));
+    size_t n = static_cast<size_t>(std::min<uint64_t>(kRunBytes, task.end - at));
+    buffer.resize_for_overwrite(n);
     std::string reason;
-    if (!file_.ReadAt(at, w.in.data(), n, reason)) return fail("it cannot be read back: " + reason);
-    if (!deflated) {
-      crc = crc32(crc, w.in.data(), static_cast<uInt>(n));
-      produced += n;
-      continue;
+    if (!file_.ReadAt(at, buffer.data(), n, reason)) {
+      error = Failed(regions_[r], " cannot be read back: " + reason);
+      return false;
     }
-    z_stream& z = inflater->z();
-    z.next_in = w.in.data();
-    z.avail_in = static_cast<uInt>(n);
-    while (z.avail_in > 0 && rc != Z_STREAM_END) {
-      z.next_out = w.out.data();
-      z.avail_out = static_cast<uInt>(kStreamStep);
-      rc = inflate(&z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END) return fail("its data does not inflate");
-      size_t got = kStreamStep - z.avail_out;
-      crc = crc32(crc, w.out.data(), static_cast<uInt>(got));
-      produced += got;
+    const uint64_t readEnd = at + n;
+    while (r < task.last && regions_[r].begin < readEnd) {
+      const Region& region = regions_[r];
+      uint64_t from = std::max(region.begin, at), to = std::min(region.end, readEnd);
+      const uint8_t* got = buffer.data() + (from - at);
+      size_t length = static_cast<size_t>(to - from);
+      if (region.bytes != nullptr) {
+        if (std::memcmp(got, region.bytes + (from - region.begin), length) != 0) {
+          error = Failed(region, " differs from what was written (at offset " + std::to_string(from) + " or after it)");
+          return false;
+        }
+      } else {
+        crc = static_cast<uint32_t>(libdeflate_crc32(crc, got, length));
+      }
+      if (to < region.end) break;  // the region goes on in the next read
+      if (region.bytes == nullptr && crc != region.crc) {
+        error = Failed(region, " differs from what was written (its CRC-32 does not match)");
+        return false;
+      }
+      crc = 0;
+      ++r;
     }
-    if (rc == Z_STREAM_END && (z.avail_in > 0 || at + n < task.end))
-      return fail("its deflate stream ends before its data does");
+    at = readEnd;
   }
-  if (deflated && rc != Z_STREAM_END) return fail("its deflate stream is cut short");
-  if (produced != c.rawSize) return fail("it does not inflate to " + std::to_string(c.rawSize) + " bytes");
-  if (static_cast<uint32_t>(crc) != c.crc) return fail("its data does not match its CRC");
   return true;
 }
 
@@ -393,25 +292,21 @@ class WrittenFile : public ByteSource {
 
 }  // namespace
 
-int VerifyArchive(ByteSource& file, const std::vector<WrittenEntry>& written, unsigned workers, Reporter& reporter,
+int VerifyArchive(ByteSource& file, const WrittenArchive& written, unsigned workers, Reporter& reporter,
                   std::string& error) {
-  ZipReader reader;
   std::string reason;
-  if (!reader.Open(file, reason)) {
+  if (!CheckRecords(written, reason)) {
     error = "the written file failed its check: " + reason;
     return ZP_ERR_WRITE;
   }
-  Checker checker(file, reader.Entries(), written);
-  if (!checker.Plan(reason)) {
-    error = "the written file failed its check: " + reason;
-    return ZP_ERR_WRITE;
-  }
+  Checker checker(file, written);
+  checker.Plan();
   int rc = checker.Run(workers, reporter, reason);
   if (rc == ZP_ERR_WRITE) error = "the written file failed its check: " + reason;
   return rc;
 }
 
-int VerifyWritten(FileSink& sink, const std::vector<WrittenEntry>& written, unsigned workers, Reporter& reporter,
+int VerifyWritten(FileSink& sink, const WrittenArchive& written, unsigned workers, Reporter& reporter,
                   std::string& error) {
   if (!sink.Flush()) {
     error = sink.Error();

@@ -21,6 +21,11 @@
 // is kept here.
 #include "zip_writer.h"
 
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <cstring>
+
 #include "os.h"
 #include "pathrules.h"
 #include "zip_records.h"
@@ -106,7 +111,7 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   // sizes past 4 GiB need the reserved field, so both records can say from
   // the start that the entry needs Zip64 to be extracted.
   entry_.needsZip64 = h.zip64 || entry_.offset >= kZip64Limit;
-  written_.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}});
+  written_.entries.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}, 0, 0, {}});
   // Local file header.  CRC and sizes are filled in by EndEntry; an entry
   // that may reach 4 GiB gets saturated sizes and a Zip64 block for them.
   std::vector<uint8_t> header;
@@ -131,17 +136,27 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
     Put64(header, 0);  // compressed size
   }
   if (!sink_.Write(header.data(), header.size())) return Fail("cannot write the entry header");
+  written_.entries.back().header = std::move(header);
   inEntry_ = true;
   return true;
 }
 
-bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc) {
-  written_.back().pieces.push_back(WrittenPiece{size, rawSize, crc});
-  return WriteData(data, size);
+bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc, uint32_t packedCrc) {
+  WrittenEntry& w = written_.entries.back();
+  w.pieces.push_back(WrittenPiece{size, rawSize, crc, packedCrc});
+  w.dataCrc = w.compressedSize == 0 ? packedCrc
+                                    : static_cast<uint32_t>(crc32_combine(w.dataCrc, packedCrc, static_cast<z_off_t>(size)));
+  return Append(data, size);
 }
 
 bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
-  written_.back().compressedSize += size;
+  WrittenEntry& w = written_.entries.back();
+  w.dataCrc = static_cast<uint32_t>(libdeflate_crc32(w.dataCrc, data, size));
+  return Append(data, size);
+}
+
+bool ZipWriter::Append(const uint8_t* data, size_t size) {
+  written_.entries.back().compressedSize += size;
   entry_.compressedSize += size;
   if (size > 0 && !sink_.Write(data, size)) return Fail("cannot write entry data");
   return true;
@@ -157,6 +172,7 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
   std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
   uint16_t zip64Data = static_cast<uint16_t>(8 * (rawBig + compressedBig + offsetBig));
   std::vector<uint8_t>& r = central_;
+  written_.entries.back().centralOffset = r.size();
   Put32(r, zip::kCentralHeaderSignature);
   // The same "version needed" as the local header: readers compare them.
   const bool needsZip64 = zip64 || entry_.needsZip64;
@@ -202,16 +218,20 @@ bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   Put32(fields, crc);
   Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(compressed));
   Put32(fields, reserved ? zip::kSaturated32 : static_cast<uint32_t>(rawSize));
+  WrittenEntry& w = written_.entries.back();
   if (!WriteAt(entry_.offset + zip::local::kCrc, fields, "cannot finish the entry")) return false;
+  std::memcpy(w.header.data() + zip::local::kCrc, fields.data(), fields.size());
   if (reserved) {
     std::vector<uint8_t> sizes;
     Put64(sizes, rawSize);
     Put64(sizes, compressed);
-    if (!WriteAt(entry_.zip64Extra + zip::kExtraHeaderLength, sizes, "cannot finish the entry")) return false;
+    uint64_t at = entry_.zip64Extra + zip::kExtraHeaderLength;
+    if (!WriteAt(at, sizes, "cannot finish the entry")) return false;
+    std::memcpy(w.header.data() + (at - entry_.offset), sizes.data(), sizes.size());
   }
   AddCentralRecord(rawSize, crc);
-  written_.back().rawSize = rawSize;
-  written_.back().crc = crc;
+  w.rawSize = rawSize;
+  w.crc = crc;
   ++entries_;
   return true;
 }
@@ -221,7 +241,10 @@ bool ZipWriter::Close() {
   if (!central_.empty() && !sink_.Write(central_.data(), central_.size()))
     return Fail("cannot write the central directory");
   uint64_t directorySize = central_.size();
-  std::vector<uint8_t>().swap(central_);
+  written_.directoryOffset = directoryStart;
+  written_.directoryRecords = directorySize;
+  written_.directory = std::move(central_);
+  central_.clear();
   std::vector<uint8_t> end;
   if (directoryStart >= kZip64Limit || entries_ >= kMaxPlainEntries) {
     uint64_t zip64End = sink_.Tell();
@@ -254,6 +277,7 @@ bool ZipWriter::Close() {
   Put32(end, Clamp32(directoryStart));
   Put16(end, 0);                   // comment length
   if (!sink_.Write(end.data(), end.size())) return Fail("cannot write the end records");
+  written_.directory.insert(written_.directory.end(), end.begin(), end.end());
   return true;
 }
 

@@ -28,12 +28,15 @@ struct EntryHeader {
   bool zip64 = false;          // the entry may reach 4 GiB: reserve Zip64 fields
 };
 
-// What the writer put into the archive, entry by entry, so that the written
-// file can be checked against it before it takes the archive's name.
+// What the writer put into the archive, so that the written file can be
+// checked against it before it takes the archive's name: every byte of every
+// record as the writer meant it, and a CRC-32 of every stretch of entry data
+// as handed to the sink.
 struct WrittenPiece {
   uint64_t compressedSize = 0;
   uint64_t rawSize = 0;
-  uint32_t crc = 0;  // of the raw bytes
+  uint32_t crc = 0;        // of the raw bytes
+  uint32_t packedCrc = 0;  // of the bytes written
 };
 struct WrittenEntry {
   std::string name;
@@ -42,10 +45,23 @@ struct WrittenEntry {
   uint64_t compressedSize = 0;
   uint64_t rawSize = 0;
   uint32_t crc = 0;
+  // The local header as it must stand in the file once the entry is done
+  // (CRC and sizes filled in); the data follows it.
+  std::vector<uint8_t> header;
+  uint32_t dataCrc = 0;          // of the data bytes written
+  uint64_t centralOffset = 0;    // of its record within WrittenArchive::directory
   // The data as handed over in pieces that decode on their own (stored
   // bytes, or a deflate stream that a later piece continues); empty when the
   // data came as one stream of unknown make, such as an older archive's entry.
   std::vector<WrittenPiece> pieces;
+};
+struct WrittenArchive {
+  std::vector<WrittenEntry> entries;
+  uint64_t directoryOffset = 0;
+  // The central directory, then the end records: the archive's last bytes.
+  std::vector<uint8_t> directory;
+  uint64_t directoryRecords = 0;  // bytes of `directory` that are central records
+  uint64_t Size() const { return directoryOffset + directory.size(); }
 };
 
 class ZipWriter {
@@ -56,15 +72,15 @@ class ZipWriter {
   bool BeginEntry(const EntryHeader& header);
   bool WriteData(const uint8_t* data, size_t size);
   // WriteData for a piece that decodes on its own to `rawSize` bytes with
-  // CRC-32 `crc`.
-  bool WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc);
+  // CRC-32 `crc`; `packedCrc` is the CRC-32 of its `size` bytes themselves.
+  bool WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, uint32_t crc, uint32_t packedCrc);
   bool EndEntry(uint64_t rawSize, uint32_t crc);
   // Writes the central directory and the end records.  The writer cannot be
   // used afterwards.
   bool Close();
   const std::string& Error() const { return error_; }
-  // The entries written so far.
-  std::vector<WrittenEntry> TakeWritten() { return std::move(written_); }
+  // What was written (complete once Close succeeded).
+  WrittenArchive TakeWritten() { return std::move(written_); }
 
   // The DOS date and time of `mtime` in local time, clamped to 1980..2107.
   static uint32_t DosTime(int64_t mtime);
@@ -80,6 +96,7 @@ class ZipWriter {
   };
 
   bool Fail(const std::string& what);
+  bool Append(const uint8_t* data, size_t size);
   bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, const char* what);
   void AddCentralRecord(uint64_t rawSize, uint32_t crc);
 
@@ -88,7 +105,7 @@ class ZipWriter {
   OpenEntry entry_;
   uint64_t entries_ = 0;
   std::vector<uint8_t> central_;  // the central directory, written by Close
-  std::vector<WrittenEntry> written_;
+  WrittenArchive written_;
   std::string error_;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking Orlanvey needs,
-# and only what is missing: a second run only asks dpkg and returns in seconds.
+# and only what is missing: a second run only asks dpkg and returns in seconds.  Then
+# fetches Debian's source of libdeflate, which the engine links built from source.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,8 @@ packages=(
   # the translations: lrelease compiles the catalogues at build time
   qt6-tools-dev qt6-l10n-tools
   libdeflate-dev zlib1g-dev
+  # libdeflate is built from its Debian source package (unpacked by dpkg-dev, below), patched
+  patch
   # tests; clang and its runtime libraries for the libFuzzer fuzz target
   libgtest-dev python3 7zip libarchive-tools util-linux dbus-daemon clang libclang-rt-14-dev
   # the window: a font with the metrics of Arial, and a display, a window
@@ -30,13 +33,17 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+here=$(dirname "$0")
+if ! ls -d "$here"/../build-deps/libdeflate-*/lib/deflate_compress.c >/dev/null 2>&1; then
+  bash "$here/add-debian-sources.sh"
+  bash "$here/fetch-libdeflate.sh"
+fi

@@ -2,6 +2,7 @@
 // deflate stream, and the archive's bytes never depend on the worker count.
 #include <zlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -62,13 +63,40 @@ TEST(Chunks, JoinedStreamsInflateToTheInput) {
     for (size_t i = 0; i < chunks.size(); ++i) {
       zp::ByteBuffer out;
       auto* data = reinterpret_cast<const uint8_t*>(chunks[i].data());
-      size_t n = compressor.Deflate(data, chunks[i].size(), out);
-      if (i + 1 < chunks.size()) n = compressor.MakeNonFinal(out, n);
+      size_t n = compressor.Deflate(data, chunks[i].size(), i + 1 == chunks.size(), out);
       ASSERT_GT(n, 0u);
       joined.insert(joined.end(), out.data(), out.data() + n);
       input += chunks[i];
     }
     EXPECT_EQ(Inflate(joined), input);
+  }
+}
+
+// A chunk that another follows is ended inside the compressor when the
+// project builds libdeflate itself; its bytes must be exactly those of a
+// final stream whose last block is found by re-inflating it, so archives
+// keep their bytes whichever way they were made.
+TEST(Chunks, NonFinalStreamsEqualTheRescannedOnes) {
+  std::vector<std::string> inputs = {std::string(), std::string(1, 'a'), std::string(17, 'b'), TextLike(600, 11),
+                                     RandomBytes(3000, 12), std::string(100000, '\0'), RandomBytes(70000, 13),
+                                     TextLike(1 << 20, 14), TextLike(65535, 15) + RandomBytes(65537, 16)};
+  // Streams whose last byte holds every count of used bits.
+  for (int i = 0; i < 40; ++i) inputs.push_back(TextLike(2000 + 37 * i, 100 + i));
+  for (int level : {1, 6, 9, 12}) {
+    zp::Compressor compressor(level);
+    for (const std::string& input : inputs) {
+      auto* data = reinterpret_cast<const uint8_t*>(input.data());
+      zp::ByteBuffer ended, rescanned;
+      size_t n = compressor.Deflate(data, input.size(), false, ended);
+      size_t m = compressor.Deflate(data, input.size(), true, rescanned);
+      m = compressor.MakeNonFinal(rescanned, m);
+      ASSERT_GT(m, 0u);
+      ASSERT_EQ(n, m) << "level " << level << ", " << input.size() << " bytes";
+      EXPECT_EQ(std::memcmp(ended.data(), rescanned.data(), n), 0) << "level " << level << ", " << input.size() << " bytes";
+      std::vector<uint8_t> whole(ended.data(), ended.data() + n);
+      for (uint8_t b : {0x01, 0x00, 0x00, 0xFF, 0xFF}) whole.push_back(b);  // a final empty block
+      EXPECT_EQ(Inflate(whole), input);
+    }
   }
 }
 

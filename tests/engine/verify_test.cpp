@@ -3,10 +3,15 @@
 // the run with the entry named, and the older archive stays.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 
+#include <zlib.h>
+
 #include "engine_test_util.h"
+#include "verify.h"
 #include "zip32.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -126,6 +131,82 @@ TEST_F(Verify, DamageOnTheWayToTheFileFailsTheRunAndNamesTheEntry) {
     EXPECT_NE(outcome.Text().find(c.entry), std::string::npos) << c.label << ": " << outcome.Text();
     ExpectOlderArchiveKept();
   }
+}
+
+// Every byte of a small archive, each changed on its way to the file in turn
+// (every write that covers it): headers, names, extra fields, attributes,
+// deflated and stored data, the directory and the end record.  Each run must
+// fail its check and keep the older archive.
+TEST(VerifySweep, EveryChangedByteFailsTheRun) {
+  TempDir dir;
+  dir.Write("S/notes.txt", Text(700));                 // deflated
+  dir.Write("S/sub/caf\xc3\xa9.bin", RandomBytes(90, 3));  // stored, a UTF-8 name
+  dir.Folder("out");
+  const std::string zip = dir.str() + "/out/S.zip";
+  auto request = Request(zip, {dir.str() + "/S"});
+  request.recurse = true;
+  ASSERT_EQ(Archive(request).code, ZP_OK);
+  const std::string clean = ReadFile(zip);
+  ExpectAllReadersAccept(zip);
+  const std::string older = "older archive bytes";
+  size_t caught = 0;
+  std::string missed;
+  for (uint64_t target = 0; target < clean.size(); ++target) {
+    dir.Write("out/S.zip", older);
+    zp::RunHooks hooks;
+    const uint8_t flip = static_cast<uint8_t>(1u << (target % 8));
+    hooks.tamper = [=](uint64_t offset, uint8_t* data, size_t size) {
+      if (target >= offset && target < offset + size) data[target - offset] ^= flip;
+      return true;
+    };
+    auto outcome = Archive(request, hooks);
+    if (outcome.code == ZP_ERR_WRITE && ReadFile(zip) == older && TempFilesIn(dir.path() / "out").empty())
+      ++caught;
+    else
+      missed += " " + std::to_string(target) + " (code " + std::to_string(outcome.code) + ")";
+  }
+  std::cout << "bit flips caught: " << caught << " of " << clean.size() << "\n";
+  EXPECT_EQ(caught, clean.size()) << "not caught at offsets" << missed;
+}
+
+// An entry opened with Zip64 fields gets its sizes filled in twice (the
+// saturated 32-bit fields and the Zip64 block): the bytes the check expects
+// are those of the finished header, and a change anywhere is found.
+TEST(VerifySweep, EntryWithReservedZip64FieldsIsComparedByteForByte) {
+  zp::MemorySink sink;
+  zp::ZipWriter zip(sink);
+  ASSERT_TRUE(zip.Open());
+  const std::string data = "bytes of an entry that could have reached 4 GiB";
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+  zp::EntryHeader h;
+  h.name = "big.bin";
+  h.dosTime = zp::ZipWriter::DosTime(1700000000);
+  h.mtime = 1700000000;
+  h.externalAttributes = 0100644u << 16;
+  h.madeBy = 3u << 8 | 20;
+  h.zip64 = true;
+  ASSERT_TRUE(zip.BeginEntry(h));
+  ASSERT_TRUE(zip.WriteData(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+  ASSERT_TRUE(zip.EndEntry(data.size(), crc));
+  ASSERT_TRUE(zip.Close());
+  const zp::WrittenArchive written = zip.TakeWritten();
+  std::vector<uint8_t> bytes = sink.Bytes();
+  zp::Reporter reporter(nullptr);
+  std::string error;
+  zp::MemorySource clean(bytes.data(), bytes.size());
+  ASSERT_EQ(zp::VerifyArchive(clean, written, 2, reporter, error), ZP_OK) << error;
+  size_t caught = 0;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::vector<uint8_t> changed = bytes;
+    changed[at] ^= static_cast<uint8_t>(1u << (at % 8));
+    zp::MemorySource source(changed.data(), changed.size());
+    if (zp::VerifyArchive(source, written, 2, reporter, error) == ZP_ERR_WRITE) ++caught;
+  }
+  EXPECT_EQ(caught, bytes.size());
+  // Nothing may follow the archive either.
+  bytes.push_back(0);
+  zp::MemorySource longer(bytes.data(), bytes.size());
+  EXPECT_EQ(zp::VerifyArchive(longer, written, 2, reporter, error), ZP_ERR_WRITE);
 }
 
 TEST_F(Verify, WithoutTheCheckTheDamageReachesTheArchive) {

@@ -61,8 +61,10 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(self.field("Maintainer"), r"^.+ <.+@.+>$")
         depends = self.field("Depends")
         # From dpkg-shlibdeps: what the programs and the engine really link,
-        # and nothing of a sanitizer build.
-        for package in ("libc6", "libdeflate0", "zlib1g", "libqt6widgets6"):
+        # and nothing of a sanitizer build.  libdeflate is built into the
+        # engine when its source was fetched (the build's usual way), else
+        # Debian's shared library is linked and depended on.
+        for package in ("libc6", "zlib1g", "libqt6widgets6"):
             self.assertRegex(depends, r"(^|, )%s( |,|$)" % package, depends)
         self.assertNotIn("asan", depends)
 
