@@ -17,7 +17,7 @@ enum Attribute : uint32_t {
   kAttrHidden = 2,
   kAttrSystem = 4,
   kAttrFolder = 16,
-  kAttrLink = 1024,  // a symbolic link, junction or other reparse point
+  kAttrLink = 1024,  // a symbolic link or junction (other reparse points are ordinary entries)
 };
 
 class FolderListing {
