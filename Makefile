@@ -2,8 +2,10 @@
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test
 #             (a minute of fuzzing the reader of older archives among them).
-# `make test-windows` cross-builds the engine, the libraries, orlanvey-cli and their tests for
-# Windows in build-windows/ and runs the tests under Wine.
+# `make test-windows` cross-builds the engine, the libraries, orlanvey-cli, the window and their
+# tests for Windows in build-windows/ and runs the tests under Wine (the window's static Qt is
+# built once per machine into ~/.cache/orlanvey/).
+# `make screenshot-windows` shows the Windows build's window under Wine and saves pictures in docs/.
 # `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
 # `make fuzz` fuzzes the reader of older archives for FUZZ_SECONDS (default 600), keeping what it
 #             finds in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an hour.
@@ -11,7 +13,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test test-windows bench fuzz screenshot package clean
+.PHONY: deps build build-test run test test-windows bench fuzz screenshot screenshot-windows package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -44,6 +46,9 @@ fuzz: deps
 
 screenshot: build
 	@bash scripts/screenshot.sh docs
+
+screenshot-windows: deps
+	@JOBS=$(JOBS) bash scripts/screenshot-windows.sh docs
 
 package: deps
 	@JOBS=$(JOBS) bash scripts/package.sh
