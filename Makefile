@@ -2,8 +2,10 @@
 # `make run`  installs what is missing, builds an optimised tree in build/ and starts the window.
 # `make test` installs what is missing, builds a sanitized tree in build-test/ and runs every test
 #             (a minute of fuzzing the reader of older archives and one of the job-file reader among them).
-# `make test-windows` cross-builds the engine, the libraries, orlanvey-cli and their tests for
-# Windows in build-windows/ and runs the tests under Wine.
+# `make test-windows` cross-builds the engine, the libraries, orlanvey-cli, the window and their
+# tests for Windows in build-windows/ and runs the tests under Wine (the window's static Qt is
+# built once per machine into ~/.cache/orlanvey/).
+# `make screenshot-windows` shows the Windows build's window under Wine and saves pictures in docs/.
 # `make package` builds orlanvey_<version>_<arch>.deb here (its own tree in build-package/).
 # `make fuzz` fuzzes the reader of older archives, then the job-file reader, each for FUZZ_SECONDS
 #             (default 600), keeping what they find in build-fuzz/; `make fuzz FUZZ_SECONDS=3600` runs an
@@ -16,7 +18,7 @@ ROUNDTRIP_SECONDS ?= $(FUZZ_SECONDS)
 ROUNDTRIP_SEED ?= $(shell date +%s)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build build-test run test test-windows bench fuzz screenshot package clean
+.PHONY: deps build build-test run test test-windows bench fuzz screenshot screenshot-windows package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -55,6 +57,9 @@ fuzz: deps
 
 screenshot: build
 	@bash scripts/screenshot.sh docs
+
+screenshot-windows: deps
+	@JOBS=$(JOBS) bash scripts/screenshot-windows.sh docs
 
 package: deps
 	@JOBS=$(JOBS) bash scripts/package.sh

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "exclude_rules.h"
@@ -116,6 +117,16 @@ std::string SingleSeparators(const std::string& text) {
 std::string AbsolutePath(const std::string& path, const std::string& base) {
   namespace stdfs = std::filesystem;
   if (path.empty()) return path;
+  if (fs::kNativeSeparator == '\\' && path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+      (path[1] == '\\' || path[1] == '/')) {
+    // A network path (\\server\share\...) or the literal form (\\?\C:\...) is
+    // absolute; the C++ library takes neither for one, and its joining and
+    // tidying would make them paths on the current drive.
+    std::string text = fs::CollapseSeparators(fs::ToNativeSeparators(path));
+    while (text.size() > 1 && text.back() == fs::kNativeSeparator && fs::SplitAtSeparator(text).size() > 5)
+      text.pop_back();
+    return text;
+  }
   stdfs::path p = fs::PathFromUtf8(path);
   if (!p.is_absolute()) p = fs::PathFromUtf8(base) / p;
   bool dotParts = false;

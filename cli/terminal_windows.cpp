@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "fs/yield.h"
 #include "terminal.h"
@@ -12,12 +13,24 @@ constexpr int kExitInterrupted = 130;  // as after SIGINT on Linux
 constexpr int kExitTerminated = 143;   // as after SIGTERM on Linux
 
 volatile LONG g_exitCode = 0;
+// Set once the program is on its way out, its report written.
+HANDLE g_finished = nullptr;
+
+void SignalFinished() {
+  if (g_finished != nullptr) SetEvent(g_finished);
+}
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   // A second event while the run is stopping ends the process the usual way.
   if (g_exitCode != 0) return FALSE;
   InterlockedExchange(&g_exitCode, event == CTRL_C_EVENT ? kExitInterrupted : kExitTerminated);
   fs::RequestStop();
+  // Closing the console window, logging off and shutting down end the process
+  // as soon as this handler returns; waiting here lets the run stop and write
+  // its report and summary first (the system allows a few seconds).
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    if (g_finished != nullptr) WaitForSingleObject(g_finished, INFINITE);
+  }
   return TRUE;
 }
 
@@ -46,7 +59,11 @@ int TerminalColumns() {
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-void InstallStopSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
+void InstallStopSignals() {
+  g_finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atexit(SignalFinished);
+  SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+}
 
 int StopSignalExitCode() { return static_cast<int>(g_exitCode); }
 

@@ -12,8 +12,8 @@ set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
 # Libraries and headers come from the MinGW tree and from the prefixes given
-# in CMAKE_PREFIX_PATH (the Windows builds of libdeflate, minizip and
-# GoogleTest); programs are the build machine's own.
+# in CMAKE_PREFIX_PATH (the Windows builds of libdeflate, GoogleTest and
+# Qt); programs are the build machine's own.
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

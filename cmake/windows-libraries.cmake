@@ -1,8 +1,7 @@
-# Windows builds of libdeflate and minizip come without pkg-config files (the
-# static ones of scripts/windows/deps, or a Windows package manager's).  They
-# are imported under the names the pkg-config search gives on Linux, so the
-# targets that use them read the same on both systems.  minizip depends on zlib, which puts it
-# before zlib on the link line as a static minizip needs.
+# The Windows build of libdeflate comes without a pkg-config file (the static
+# one of scripts/windows/deps, or a Windows package manager's).  It is
+# imported under the name the pkg-config search gives on Linux, so the targets
+# that use it read the same on both systems.
 find_package(ZLIB REQUIRED)
 
 find_library(LIBDEFLATE_LIBRARY NAMES deflate deflatestatic REQUIRED)
@@ -11,11 +10,3 @@ add_library(PkgConfig::LIBDEFLATE UNKNOWN IMPORTED)
 set_target_properties(PkgConfig::LIBDEFLATE PROPERTIES
   IMPORTED_LOCATION ${LIBDEFLATE_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${LIBDEFLATE_INCLUDE_DIR})
-
-find_library(MINIZIP_LIBRARY NAMES minizip REQUIRED)
-find_path(MINIZIP_INCLUDE_DIR minizip/unzip.h REQUIRED)
-add_library(PkgConfig::MINIZIP UNKNOWN IMPORTED)
-set_target_properties(PkgConfig::MINIZIP PROPERTIES
-  IMPORTED_LOCATION ${MINIZIP_LIBRARY}
-  INTERFACE_INCLUDE_DIRECTORIES ${MINIZIP_INCLUDE_DIR}
-  INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)

@@ -56,18 +56,7 @@ std::string FolderKey(std::string folder) {
   return fs::NamesIgnoreCase() ? FoldCase(folder) : folder;
 }
 
-std::string LocalTimeNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local = *std::localtime(&now);
-  char stamp[32];
-  char offset[8];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(offset, sizeof offset, "%z", &local);
-  // ISO 8601 writes the offset as +01:00.
-  std::string zone = offset;
-  if (zone.size() == 5) zone.insert(3, ":");
-  return std::string(stamp) + zone;
-}
+std::string LocalTimeNow() { return fs::IsoText(fs::LocalWallClock(static_cast<int64_t>(std::time(nullptr)))); }
 
 // A stop decides the status only of a folder it kept from finishing: one
 // whose engine run it cancelled, or whose engine it kept from running.
@@ -123,7 +112,7 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
   Clock::time_point start = Clock::now();
   // Windows takes '/' as a separator too; the path rules below split at the
   // native one only.
-  folder = fs::ToNativeSeparators(folder);
+  folder = fs::NameAsStored(fs::ToNativeSeparators(folder));
   Procedure p("in Brevanta.Form1.ZipFolder ", services);
   const std::string sep(1, fs::kNativeSeparator);
   std::vector<std::string> parts;
@@ -255,7 +244,8 @@ std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders,
   std::unordered_map<std::string, size_t> firstListing;  // folder key -> its plan position
   std::unordered_set<std::string> usedPaths;              // archive paths without letter case
   for (const std::string& listed : folders) {
-    const std::string folder = fs::ToNativeSeparators(listed);
+    // The archive is named after the folder as the file system names it.
+    const std::string folder = fs::NameAsStored(fs::ToNativeSeparators(listed));
     PlannedFolder planned;
     planned.folder = folder;
     auto [earlier, isNew] = firstListing.emplace(FolderKey(folder), plan.size());

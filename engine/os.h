@@ -39,7 +39,7 @@ constexpr uint32_t kDosArchivedAttributes = 0x3F;
 struct FileInfo {
   bool isFolder = false;
   bool isFile = false;        // a regular file (after following a link)
-  bool isLink = false;        // the name itself is a symbolic link, junction or reparse point
+  bool isLink = false;        // the name itself is a symbolic link or junction
   bool hidden = false;        // name starts with '.' (POSIX) or hidden attribute
   bool system = false;        // system attribute (Windows only)
   uint64_t size = 0;

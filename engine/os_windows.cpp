@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os.h"
+#include "reparse_windows.h"
 #include "wide_text_windows.h"
 
 namespace zp::os {
@@ -17,6 +18,7 @@ namespace {
 
 using pathrules::Narrow;
 using pathrules::Wide;
+using pathrules::WidePath;
 
 // FILETIME counts 100 ns ticks from 1601-01-01; Unix time seconds from 1970.
 constexpr uint64_t kFileTimeTicksPerSecond = 10000000ULL;
@@ -65,15 +67,25 @@ bool IsAbsolute(const std::string& path) { return RootLength(path) > 0; }
 bool CaseSensitiveNames() { return false; }
 
 size_t RootLength(const std::string& path) {
-  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    // \\server\share\ is the root of a network path.
-    size_t seps = 0;
-    for (size_t i = 2; i < path.size(); ++i) {
-      if (IsSeparator(path[i]) && ++seps == 2) return i + 1;
+  auto throughSeparators = [&](size_t from, int count) {
+    int seen = 0;
+    for (size_t i = from; i < path.size(); ++i) {
+      if (IsSeparator(path[i]) && ++seen == count) return i + 1;
     }
     return path.size();
+  };
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
+  if (pathrules::IsExtendedLengthPath(path)) {
+    // \\?\C:\ for a drive, \\?\UNC\server\share\ for a network path.
+    std::string rest = path.substr(4);
+    if (rest.size() >= 3 && rest[1] == ':' && IsSeparator(rest[2])) return 7;
+    if (rest.size() >= 4 && (rest.compare(0, 3, "UNC") == 0 || rest.compare(0, 3, "unc") == 0) &&
+        IsSeparator(rest[3]))
+      return throughSeparators(8, 2);
+    return throughSeparators(4, 1);
   }
+  // \\server\share\ is the root of a network path.
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return throughSeparators(2, 2);
   return 0;
 }
 
@@ -84,18 +96,19 @@ size_t RootLength(const std::string& path) {
 // target.  Size, time and kind come from the target, as stat() gives them on
 // POSIX: the pipeline reads exactly the size planned here, so the link's 0
 // would archive the target as an empty file.  Hidden and system stay those of
-// the name the user sees in the folder.  The reparse-point bit also marks
-// entries that are no links (cloud placeholders such as OneDrive's, and
-// deduplicated files), and those count as links too.
+// the name the user sees in the folder.  Only symbolic links and junctions
+// count as links: the reparse-point bit also marks entries that are no links
+// (cloud placeholders such as OneDrive's, deduplicated files), and those are
+// ordinary files and folders.
 bool Stat(const std::string& path, FileInfo& info, std::string& error) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  std::wstring wide = Wide(path);
+  std::wstring wide = WidePath(path);
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
     error = Reason(GetLastError());
     return false;
   }
   info = FileInfo{};
-  info.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  info.isLink = pathrules::IsLinkEntry(data.dwFileAttributes, path);
   info.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   info.isFile = !info.isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   info.hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
@@ -136,7 +149,7 @@ ListStatus ListFolder(const std::string& folder, std::vector<std::string>& names
     error = std::strerror(injected);
     return injected == ENOENT ? ListStatus::kMissing : injected == EACCES ? ListStatus::kDenied : ListStatus::kFailed;
   }
-  h = FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+  h = FindFirstFileExW(WidePath(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                        FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) {
     code = GetLastError();
@@ -165,7 +178,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  std::wstring wide = Wide(path);
+  std::wstring wide = WidePath(path);
   // With the right to write attributes the handle can be told not to change
   // the file's access time; a file that does not grant it is read plainly.
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
@@ -260,7 +273,7 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
       error = std::strerror(injected);
       return false;
     }
-    HANDLE h = CreateFileW(Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+    HANDLE h = CreateFileW(WidePath(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD code = GetLastError();
@@ -273,7 +286,7 @@ bool OutputFile::CreateBeside(const std::string& finalPath, std::string& error) 
     if (!SetDeleteOnClose(h, true)) {
       error = Reason(GetLastError());
       CloseHandle(h);
-      DeleteFileW(Wide(candidate).c_str());
+      DeleteFileW(WidePath(candidate).c_str());
       return false;
     }
     BY_HANDLE_FILE_INFORMATION id;
@@ -367,8 +380,15 @@ bool OutputFile::CommitAs(const std::string& finalPath, std::string& error, std:
     error = std::strerror(injected);
     return false;
   }
-  if (!RenameOpenFile(h, Wide(finalPath))) {
-    error = Reason(GetLastError());
+  if (!RenameOpenFile(h, WidePath(finalPath))) {
+    DWORD code = GetLastError();
+    error = Reason(code);
+    // Windows refuses to replace a read-only file; the user is told which
+    // file and what to do, not only "Access is denied".
+    DWORD older = GetFileAttributesW(WidePath(finalPath).c_str());
+    if (code == ERROR_ACCESS_DENIED && older != INVALID_FILE_ATTRIBUTES && (older & FILE_ATTRIBUTE_READONLY))
+      error = "the older archive there is read-only and was kept as it was (clear its read-only attribute to "
+              "replace it)";
     SetDeleteOnClose(h, true);
     return false;
   }
@@ -395,7 +415,7 @@ void OutputFile::Discard() {
   // The deletion mark removes the file as its handle closes.
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
-  if (!tempPath_.empty() && !unnamed_) DeleteFileW(Wide(tempPath_).c_str());
+  if (!tempPath_.empty() && !unnamed_) DeleteFileW(WidePath(tempPath_).c_str());
   tempPath_.clear();
   unnamed_ = false;
 }
@@ -443,7 +463,7 @@ bool WritingStarted(const std::string& path, int64_t& nanoseconds, std::string& 
 }
 
 bool SetModificationTime(const std::string& path, int64_t mtime) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   FILETIME ft = ToFileTime(mtime);
   bool ok = SetFileTime(h, nullptr, nullptr, &ft) != 0;

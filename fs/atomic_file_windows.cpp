@@ -14,7 +14,7 @@ constexpr size_t kLargestWrite = size_t{1} << 30;
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) {
-  std::wstring target = pathrules::Wide(path);
+  std::wstring target = pathrules::WidePath(path);
   std::wstring temporary = target + L".tmp~";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

@@ -2,6 +2,7 @@
 // error: each turns every failure into a plain result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fs {
@@ -19,8 +20,8 @@ std::string ApplicationFolder();
 // The user's home folder, without a final separator.
 std::string HomeFolder();
 // Where results are saved until the user picks a folder, with a final
-// separator: the root of the system drive, "C:\", on Windows; the user's
-// home folder elsewhere.
+// separator: the user's Documents folder on Windows, the user's home folder
+// elsewhere.
 std::string DefaultOutputFolder();
 // The path with every separator the system accepts written as the native
 // one: on Windows '/' becomes '\'; elsewhere the text is unchanged ('\' is
@@ -31,5 +32,24 @@ bool StandardErrorIsTerminal();
 // Whether the file system takes names that differ only in letter case as the
 // same name (Windows) rather than as two names (Linux).
 bool NamesIgnoreCase();
+// The path with each part below its root written as the file system stores
+// the name (on Windows: its letter case, and the long name for an 8.3 short
+// name such as PHOTOS~1), so an archive is named after the folder's real
+// name, not after what was typed.  Parts that cannot be looked up, and every
+// path elsewhere, stay as they are.
+std::string NameAsStored(const std::string& path);
+
+// A moment on the system's clock as the user's wall clock shows it, with the
+// offset of that wall-clock time from UTC.
+struct WallClock {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int offsetMinutes = 0;  // east of UTC is positive
+};
+// The wall-clock time of the system's time zone at `when` (seconds since
+// 1970): on Windows the zone the system is set to, elsewhere TZ or the
+// system's zone file.
+WallClock LocalWallClock(int64_t when);
+// ISO 8601 with the offset: "2024-07-01T14:00:00+02:00".
+std::string IsoText(const WallClock& clock);
 
 }  // namespace fs

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "file_helpers.h"
 #include "listing.h"
@@ -51,5 +52,17 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 std::string ToNativeSeparators(const std::string& path) { return path; }
 
 bool NamesIgnoreCase() { return false; }
+
+std::string NameAsStored(const std::string& path) { return path; }
+
+WallClock LocalWallClock(int64_t when) {
+  time_t t = static_cast<time_t>(when);
+  struct tm local {};
+  WallClock clock;
+  if (localtime_r(&t, &local) == nullptr) return clock;
+  clock = WallClock{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                    local.tm_sec,         static_cast<int>(local.tm_gmtoff / 60)};
+  return clock;
+}
 
 }  // namespace fs

@@ -18,7 +18,7 @@ enum Attribute : uint32_t {
   kAttrHidden = 2,
   kAttrSystem = 4,
   kAttrFolder = 16,
-  kAttrLink = 1024,  // a symbolic link, junction or other reparse point
+  kAttrLink = 1024,  // a symbolic link or junction (other reparse points are ordinary entries)
   // Set by a listing on an entry whose attributes could not be read (it was
   // gone, or not allowed): whether it is a folder is not known.
   kAttrUnknown = 1u << 20,

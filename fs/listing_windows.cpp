@@ -1,20 +1,22 @@
 // Windows side of the listing primitive: attributes as the file system keeps
-// them; junctions and other reparse points carry the link bit.
+// them; symbolic links and junctions carry the link bit, other reparse points
+// (cloud placeholders and the like) are ordinary entries.
 #include <windows.h>
 
 #include "folder_entries.h"
 #include "listing.h"
+#include "reparse_windows.h"
 #include "wide_text_windows.h"
 
 namespace fs {
 namespace {
 
-uint32_t FromWindows(DWORD attrs) {
+uint32_t FromWindows(DWORD attrs, uint32_t reparseTag) {
   uint32_t out = 0;
   if (attrs & FILE_ATTRIBUTE_HIDDEN) out |= kAttrHidden;
   if (attrs & FILE_ATTRIBUTE_SYSTEM) out |= kAttrSystem;
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) out |= kAttrFolder;
-  if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) out |= kAttrLink;
+  if ((attrs & FILE_ATTRIBUTE_REPARSE_POINT) && pathrules::IsLinkReparseTag(reparseTag)) out |= kAttrLink;
   return out;
 }
 
@@ -43,12 +45,12 @@ ListResult Failure(DWORD code, std::string& error) {
 ListResult ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries, std::string& error) {
   entries.clear();
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileExW(pathrules::Wide(folder + "*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+  HANDLE h = FindFirstFileExW(pathrules::WidePath(folder + "*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                               nullptr, 0);
   if (h == INVALID_HANDLE_VALUE) return Failure(GetLastError(), error);
   do {
     std::string name = pathrules::Narrow(found.cFileName);
-    uint32_t attributes = (name == "." || name == "..") ? kAttrFolder : FromWindows(found.dwFileAttributes);
+    uint32_t attributes = (name == "." || name == "..") ? kAttrFolder : FromWindows(found.dwFileAttributes, found.dwReserved0);
     entries.push_back(FolderEntry{std::move(name), attributes});
   } while (FindNextFileW(h, &found));
   // A listing cut short may have lost any entry.
@@ -62,9 +64,9 @@ ListResult ReadFolderEntries(const std::string& folder, std::vector<FolderEntry>
 }
 
 bool FileAttributes(const std::string& path, uint32_t& attributes) {
-  DWORD attrs = GetFileAttributesW(pathrules::Wide(path).c_str());
+  DWORD attrs = GetFileAttributesW(pathrules::WidePath(path).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return false;
-  attributes = FromWindows(attrs);
+  attributes = FromWindows(attrs, (attrs & FILE_ATTRIBUTE_REPARSE_POINT) ? pathrules::ReparseTagOf(path) : 0);
   return true;
 }
 

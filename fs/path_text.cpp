@@ -5,7 +5,16 @@ namespace fs {
 std::string CollapseSeparators(const std::string& text, char sep) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t i = 0;
+  // With '\' a leading pair starts a network path (\\server\share) or the
+  // system's literal form (\\?\C:\); as one separator it would name a
+  // folder on the current drive.
+  if (sep == '\\' && text.size() >= 2 && text[0] == sep && text[1] == sep) {
+    out = text.substr(0, 2);
+    i = 2;
+    while (i < text.size() && text[i] == sep) ++i;
+  }
+  for (; i < text.size(); ++i) {
     out += text[i];
     if (text[i] == sep && i + 1 < text.size() && text[i + 1] == sep) ++i;
   }

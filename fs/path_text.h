@@ -13,7 +13,9 @@ namespace fs {
 inline constexpr char kNativeSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
 // Every pair of consecutive separators becomes one, scanning from the left in
-// one pass over non-overlapping pairs: three in a row become two.
+// one pass over non-overlapping pairs: three in a row become two.  With '\'
+// the two separators that start a network path (\\server\share) or the
+// literal form (\\?\C:\...) stay.
 std::string CollapseSeparators(const std::string& text, char sep = kNativeSeparator);
 // Appends the separator unless the text already ends in one.
 std::string EnsureFinalSeparator(const std::string& text, char sep = kNativeSeparator);

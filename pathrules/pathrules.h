@@ -50,6 +50,21 @@ bool IsValidUtf8(const std::string& text);
 std::string CurrentFolder();
 inline constexpr const char* kUnknownCurrentFolder = ".";
 
+// Windows paths of this many characters or more reach their file only in the
+// extended-length form: MAX_PATH (260) less room for an 8.3 name, the limit
+// the system puts on a new folder's path.
+inline constexpr size_t kLongestPlainPath = 248;
+// Whether `path` is already in the form that the system takes as it stands:
+// "\\?\..." (extended length) or "\\.\..." (a device).
+bool IsExtendedLengthPath(const std::string& path);
+// The text a Windows path is given to the system's wide-character calls as:
+// a long absolute path in the extended-length form ("\\?\C:\..." for a
+// drive, "\\?\UNC\server\share\..." for a network path), with '/' as '\'
+// and "." and ".." parts resolved, because that form switches off the
+// system's own tidying; anything else unchanged.  The rule works on the text
+// alone, so it is tested on every system.
+std::string ExtendedLengthPath(const std::string& path);
+
 }  // namespace pathrules
 
 namespace pathrules {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "pathrules.h"
+
 namespace pathrules {
 
 inline std::wstring Wide(const std::string& text) {
@@ -23,5 +25,10 @@ inline std::string Narrow(const wchar_t* text) {
   if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
   return out;
 }
+
+// A path as the wide-character file calls take it: long paths in the
+// extended-length form (see ExtendedLengthPath), so that a folder nested
+// deeper than MAX_PATH is still read and written.
+inline std::wstring WidePath(const std::string& path) { return Wide(ExtendedLengthPath(path)); }
 
 }  // namespace pathrules

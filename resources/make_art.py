@@ -99,6 +99,26 @@ def theme_icons(root):
     icon_svg(os.path.join(folder, "orlanvey.svg"))
 
 
+def windows_icon(path):
+    """The icon of orlanvey.exe: a Windows .ICO holding PNG pictures, from the
+    small sizes of the taskbar and title bar to Explorer's largest."""
+    pictures = []
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        scratch = path + ".part"
+        png(scratch, size, size, lambda x, y, s=size: icon(x, y, s))
+        with open(scratch, "rb") as f:
+            pictures.append((size, f.read()))
+        os.remove(scratch)
+    offset = 6 + 16 * len(pictures)
+    data = struct.pack("<HHH", 0, 1, len(pictures))
+    for size, picture in pictures:
+        # A width or height of 0 means 256.
+        data += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(picture), offset)
+        offset += len(picture)
+    with open(path, "wb") as f:
+        f.write(data + b"".join(picture for _, picture in pictures))
+
+
 def splash(x, y, w=360, h=200):
     sky = mix((40, 80, 160), (120, 180, 235), y / h) + (255,)
     size = 120
@@ -176,5 +196,6 @@ if __name__ == "__main__":
     png(os.path.join(HERE, "orlanvey.png"), 64, 64, icon)
     theme_icons(os.path.join(HERE, "icons", "hicolor"))
     hand_cursor(os.path.join(HERE, "HAND-M.CUR"))
+    windows_icon(os.path.join(HERE, "orlanvey.ico"))
     samples = os.path.join(HERE, "..", "samples")
     png(os.path.join(samples, "1", "Pictures", "waves.png"), 96, 64, sample_picture)

@@ -15,14 +15,14 @@ QString KeyPath(const std::string& key) { return QString(kSection) + "/" + QStri
 }  // namespace
 
 std::string QtSettingsStore::Read(const std::string& key, const std::string& fallback) {
-  QSettings store(QSettings::NativeFormat, QSettings::UserScope, kApplication, kApplication);
+  QSettings store(QSettings::defaultFormat(), QSettings::UserScope, kApplication, kApplication);
   QVariant value = store.value(KeyPath(key));
   if (!value.isValid()) return fallback;
   return value.toString().toStdString();
 }
 
 bool QtSettingsStore::Write(const std::string& key, const std::string& value) {
-  QSettings store(QSettings::NativeFormat, QSettings::UserScope, kApplication, kApplication);
+  QSettings store(QSettings::defaultFormat(), QSettings::UserScope, kApplication, kApplication);
   store.setValue(KeyPath(key), QString::fromStdString(value));
   store.sync();
   return store.status() == QSettings::NoError;

@@ -23,8 +23,10 @@ class SettingsStore {
   virtual bool Write(const std::string& key, const std::string& value) = 0;
 };
 
-// The per-user store of the platform, through QSettings in its native format
-// (a config file under XDG_CONFIG_HOME on Linux, the registry on Windows).
+// The per-user store of the platform, through QSettings in its default
+// format: the native one (a config file under XDG_CONFIG_HOME on Linux, the
+// registry on Windows), unless tests make INI files under a folder of their
+// own the default, so that they never reach the user's registry.
 class QtSettingsStore : public SettingsStore {
  public:
   std::string Read(const std::string& key, const std::string& fallback) override;

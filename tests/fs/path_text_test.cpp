@@ -23,7 +23,6 @@ const Row kRows[] = {
     {"collapse", "C:\\\\Name\\", "C:\\Name\\"},
     {"collapse", "a\\\\\\b", "a\\\\b"},  // three in a row become two
     {"collapse", "a\\\\\\\\b", "a\\\\b"},
-    {"collapse", "\\\\server\\share", "\\server\\share"},
     {"collapse", "plain", "plain"},
     {"collapse", "", ""},
     {"ensure", "C:\\", "C:\\"},
@@ -49,6 +48,15 @@ TEST(PathText, RulesWithBothSeparators) {
           << row.rule << " of " << WithSeparator(row.input, sep);
     }
   }
+}
+
+// A network path and the literal form keep their leading pair with '\'; on
+// POSIX a leading pair is one separator.
+TEST(PathText, CollapseKeepsTheStartOfANetworkPath) {
+  EXPECT_EQ(fs::CollapseSeparators("\\\\server\\share\\\\Folder", '\\'), "\\\\server\\share\\Folder");
+  EXPECT_EQ(fs::CollapseSeparators("\\\\?\\C:\\Data", '\\'), "\\\\?\\C:\\Data");
+  EXPECT_EQ(fs::CollapseSeparators("\\\\\\server\\share", '\\'), "\\\\server\\share");
+  EXPECT_EQ(fs::CollapseSeparators("//server/share", '/'), "/server/share");
 }
 
 TEST(PathText, SplitAtEverySeparator) {

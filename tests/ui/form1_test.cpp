@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMimeData>
@@ -34,6 +35,7 @@
 #include "fs/yield.h"
 #include "settings/folder_list_setting.h"
 #include "settings/settings_store.h"
+#include "isolated_settings.h"
 #include "test_support.h"
 #include "ui/form1.h"
 #include "ui/run_details.h"
@@ -160,6 +162,17 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 // guidelines' level for ordinary text).
 constexpr double kReadableContrast = 4.5;
 
+// Path text written with '/' as the window shows it: with the native separator.
+QString N(const QString& text) { return QDir::toNativeSeparators(text); }
+QString N(const std::string& text) { return N(QString::fromStdString(text)); }
+
+// Reads an archive back with Python's zipfile (a tool of the machine that
+// builds; under Wine it runs beside the test).
+testing_support::CommandResult ReadArchive(const std::string& archive) {
+  return testing_support::RunTool(
+      {"python3", testing_support::ToolPath(READ_ARCHIVE_SCRIPT), testing_support::ToolPath(archive)});
+}
+
 QString StoredSetting(const char* key) {
   return QString::fromStdString(settings::Store().Read(key, "<absent>"));
 }
@@ -172,7 +185,7 @@ class Form1Test : public QObject {
  private slots:
   void init() {
     settingsDir_ = std::make_unique<TempDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir_->str()));
+    IsolateSettings(QString::fromStdString(settingsDir_->str()));
     script_ = Script{};
     InstallScript(script_);
     core::SetEngineLibraryPath(ZIP32_PATH);
@@ -240,10 +253,10 @@ class Form1Test : public QObject {
     std::string a = work_->Folder("Photos").string();
     // A long path comes back whole: cut short it would name another folder.
     QString deep = QString::fromStdString(work_->str()) + "/" + QString("d").repeated(250) + "/" + QString("e").repeated(250);
-    script_.folderAnswers = {"", "/", QString::fromStdString(a), QString::fromStdString(a),
+    script_.folderAnswers = {"", QString::fromStdString(testing_support::FileSystemRoot()), QString::fromStdString(a), QString::fromStdString(a),
                              QString::fromStdString(work_->str() + "/PHOTOS"), deep + "/"};
     for (int i = 0; i < 6; ++i) QTest::mouseClick(Child<QPushButton>(form, "PushButton4"), Qt::LeftButton);
-    QCOMPARE(Items(form), QStringList({QString::fromStdString(a), QString::fromStdString(work_->str() + "/PHOTOS"), deep}));
+    QCOMPARE(Items(form), QStringList({N(a), N(work_->str() + "/PHOTOS"), N(deep)}));
     QVERIFY(script_.messages.isEmpty());
     QVERIFY(script_.reports.isEmpty());
   }
@@ -252,11 +265,12 @@ class Form1Test : public QObject {
     ui::Form1 form(work_->str());
     form.Load();
     for (const char* f : {"R/A/A1", "R/A/A2", "R/B/B1", "R/.hidden/H"}) work_->Folder(f);
-    QString r = QString::fromStdString(work_->str() + "/R");
+    testing_support::MakeHidden(work_->Folder("R/.hidden"));
+    QString r = N(work_->str() + "/R");
     script_.folderAnswers = {"", r, r};
     QSignalSpy pointer(&form, &ui::Form1::pointerChanged);
     for (int i = 0; i < 3; ++i) QTest::mouseClick(Child<QPushButton>(form, "PushButton1"), Qt::LeftButton);
-    QStringList once{r + "/A/A1", r + "/A/A2", r + "/B/B1", r + "/A", r + "/B"};
+    QStringList once{N(r + "/A/A1"), N(r + "/A/A2"), N(r + "/B/B1"), N(r + "/A"), N(r + "/B")};
     QCOMPARE(Items(form), once + once);
     QCOMPARE(form.PointerState(), int16_t{0});
     QCOMPARE(pointer.first().first().toInt(), 11);
@@ -269,7 +283,7 @@ class Form1Test : public QObject {
     auto* samples = Child<QPushButton>(form, "PushButton5");
     QTest::mouseClick(samples, Qt::LeftButton);
     QTest::mouseClick(samples, Qt::LeftButton);
-    QString s = QString::fromStdString(work_->str() + "/Samples/");
+    QString s = N(work_->str() + "/Samples/");
     QCOMPARE(Items(form), QStringList({s + "1", s + "2", s + "3", s + "1", s + "2", s + "3"}));
 
     auto* list = Child<QTreeWidget>(form, "ListView1");
@@ -297,20 +311,21 @@ class Form1Test : public QObject {
       ui::Form1 form(work_->str());
       form.Load();
       auto* text = Child<QLineEdit>(form, "Text1");
-      QString home = QString::fromStdString(fs::HomeFolder()) + "/";
+      QString home = QString::fromStdString(fs::DefaultOutputFolder());
       QCOMPARE(text->text(), home);
       QCOMPARE(StoredSetting(settings::kOutputFolder), home);
 
       QString picked = QString::fromStdString(work_->Folder("Zips").string());
-      script_.folderAnswers = {picked, "", "/"};
+      const QString root = QString::fromStdString(testing_support::FileSystemRoot());
+      script_.folderAnswers = {picked, "", root};
       auto* browse = Child<QPushButton>(form, "PushButton7");
       QTest::mouseClick(browse, Qt::LeftButton);
-      QCOMPARE(text->text(), picked + "/");
-      QCOMPARE(StoredSetting(settings::kOutputFolder), picked + "/");
+      QCOMPARE(text->text(), N(picked + "/"));
+      QCOMPARE(StoredSetting(settings::kOutputFolder), N(picked + "/"));
       QTest::mouseClick(browse, Qt::LeftButton);  // cancelled
-      QCOMPARE(text->text(), picked + "/");
+      QCOMPARE(text->text(), N(picked + "/"));
       QTest::mouseClick(browse, Qt::LeftButton);  // the root keeps its single separator
-      QCOMPARE(text->text(), QString("/"));
+      QCOMPARE(text->text(), root);
 
       text->clear();
       for (QChar c : QString("/tmp/x")) {
@@ -324,11 +339,11 @@ class Form1Test : public QObject {
   }
 
   void unwritableStoreDoesNotStopTheProgram() {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null/no-such-folder");
+    IsolateSettings(UnwritableSettingsFolder());
     QVERIFY(!settings::Store().Write(settings::kOutputFolder, "/tmp/"));
     ui::Form1 form(work_->str());
     form.Load();  // reads the default, fails to write it back, and goes on
-    QCOMPARE(Child<QLineEdit>(form, "Text1")->text(), QString::fromStdString(fs::HomeFolder()) + "/");
+    QCOMPARE(Child<QLineEdit>(form, "Text1")->text(), QString::fromStdString(fs::DefaultOutputFolder()));
   }
 
   void wholeRunFromTheButtons() {
@@ -381,7 +396,7 @@ class Form1Test : public QObject {
     QVERIFY(Child<QPushButton>(form, "PushButton4")->isEnabled());
     QVERIFY(!text->isReadOnly());
     for (const char* name : {"1", "2", "3"}) {
-      auto r = testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/" + name + ".zip"});
+      auto r = ReadArchive(out + "/" + name + ".zip");
       QCOMPARE(r.exitCode, 0);
       QVERIFY(r.out.find(std::string(name) + "/") != std::string::npos);
     }
@@ -530,7 +545,7 @@ class Form1Test : public QObject {
     if (quit) {
       QCOMPARE(testing_support::ReadFile(out + "/Photos.zip"), std::string("older archive"));
     } else {
-      QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Photos.zip"}).exitCode, 0);
+      QCOMPARE(ReadArchive(out + "/Photos.zip").exitCode, 0);
     }
     QCOMPARE(EntriesIn(out), QStringList({"Photos.zip"}));  // no temporary file either way
   }
@@ -599,7 +614,7 @@ class Form1Test : public QObject {
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(script_.closingMessages.size(), 1);
     QCOMPARE(EntriesIn(out), QStringList({"Music.zip", "Photos.zip"}));
-    QCOMPARE(testing_support::Run({"python3", READ_ARCHIVE_SCRIPT, out + "/Photos.zip"}).exitCode, 0);
+    QCOMPARE(ReadArchive(out + "/Photos.zip").exitCode, 0);
   }
 
   void stopWhileAddingAllSubfolders() {
@@ -804,11 +819,11 @@ class Form1Test : public QObject {
       dropAccepted = dropEvent.isAccepted();
     };
     QStringList expected;
-    for (const QString& a : added) expected << root + "/" + a;
+    for (const QString& a : added) expected << N(root + "/" + a);
     if (duringRun) {
       Child<QLineEdit>(form, "Text1")->setText(QString::fromStdString(out));
       form.AddStartFolders({"Photos"}, root);
-      expected.prepend(root + "/Photos");
+      expected.prepend(N(root + "/Photos"));
       script_.onMessage = [&](const QString& text) {
         if (text.startsWith("Done.")) drop();
       };
@@ -824,7 +839,7 @@ class Form1Test : public QObject {
     if (message.isEmpty()) {
       QVERIFY(script_.messages.isEmpty());
     } else {
-      QTRY_COMPARE(script_.messages, QStringList({QString(message).replace("@", root)}));
+      QTRY_COMPARE(script_.messages, QStringList({N(QString(message).replace("@", root))}));
     }
   }
 
@@ -839,11 +854,11 @@ class Form1Test : public QObject {
     form.AddStartFolders({"Data/Photos", root + "/Data/Music", "Data/./Photos/", "Data/notes.txt", "Data/Gone",
                           QUrl::fromLocalFile(root + "/Data/Papers").toString(), "Data/Also Gone"},
                          root);
-    QCOMPARE(Items(form), QStringList({root + "/Data/Photos", root + "/Data/Music", root + "/Data/Papers"}));
+    QCOMPARE(Items(form), QStringList({N(root + "/Data/Photos"), N(root + "/Data/Music"), N(root + "/Data/Papers")}));
     QCOMPARE(script_.messages,
-             QStringList({"These folders do not exist and were not added:\n" + root + "/Data/Gone\n" + root +
-                          "/Data/Also Gone\n\nOnly folders can be added. This is not a folder:\n" + root +
-                          "/Data/notes.txt"}));
+             QStringList({N("These folders do not exist and were not added:\n" + root + "/Data/Gone\n" + root +
+                            "/Data/Also Gone\n\nOnly folders can be added. This is not a folder:\n" + root +
+                            "/Data/notes.txt")}));
   }
 
   void listRestoredAfterARestart() {

@@ -1,7 +1,9 @@
 // The window in an installed tree: `cmake --install` into a temporary
 // folder, then the real Form1 given the data folder that the program's own
-// lookup finds from <tree>/usr/bin.  It must show the notice picture, use
-// the hand pointer and list the sample folders from <tree>/usr/share/orlanvey.
+// lookup finds from the programs' folder (<tree>/usr/bin on Linux,
+// <tree>\bin on Windows).  It must show the notice picture, use the hand
+// pointer and list the sample folders from the data folder
+// (<tree>/usr/share/orlanvey on Linux, beside the programs on Windows).
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <filesystem>
 
 #include "fs/program_folders.h"
+#include "isolated_settings.h"
 #include "test_support.h"
 #include "ui/form1.h"
 #include "ui/seams.h"
@@ -21,6 +24,14 @@
 using testing_support::TempDir;
 
 namespace {
+
+#ifdef Q_OS_WIN
+constexpr const char* kProgramFolder = "/bin";
+constexpr const char* kDataFolder = "/bin";
+#else
+constexpr const char* kProgramFolder = "/usr/bin";
+constexpr const char* kDataFolder = "/usr/share/orlanvey";
+#endif
 
 void Hover(QWidget* widget) {
   QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
@@ -36,7 +47,7 @@ class InstalledLayoutTest : public QObject {
  private slots:
   void initTestCase() {
     settingsDir_ = std::make_unique<TempDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir_->str()));
+    IsolateSettings(QString::fromStdString(settingsDir_->str()));
     ui::Seams& seams = ui::CurrentSeams();
     seams.random = [] { return 0.5; };  // never the home page
     seams.openUrl = [](const QUrl&) {};
@@ -47,10 +58,22 @@ class InstalledLayoutTest : public QObject {
     };
 
     tree_ = std::make_unique<TempDir>();
+#ifdef Q_OS_WIN
+    // Installed as a Windows package lays it out: everything in <tree>\bin.
+    // CMake is a tool of the machine that builds.
+    auto r = testing_support::RunTool({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix",
+                                       testing_support::ToolPath(tree_->str())});
+#else
     auto r = testing_support::Run({CMAKE_COMMAND, "-E", "env", "DESTDIR=" + tree_->str(), CMAKE_COMMAND,
                                    "--install", BUILD_DIR, "--prefix", "/usr"});
+#endif
     QVERIFY2(r.exitCode == 0, r.err.c_str());
   }
+
+  // Where the installed program finds its data: beside it on Windows, in
+  // share/orlanvey beside bin/ on Linux.
+  std::string ProgramFolder() const { return testing_support::Native(tree_->str() + kProgramFolder); }
+  std::string ExpectedDataFolder() const { return testing_support::Native(tree_->str() + kDataFolder); }
 
   void cleanupTestCase() {
     ui::ResetSeams();
@@ -59,8 +82,8 @@ class InstalledLayoutTest : public QObject {
   }
 
   void windowFindsItsDataFromTheProgramsFolder() {
-    std::string data = fs::DataFolder(tree_->str() + "/usr/bin");
-    QCOMPARE(QString::fromStdString(data), QString::fromStdString(tree_->str() + "/usr/share/orlanvey"));
+    std::string data = fs::DataFolder(ProgramFolder());
+    QCOMPARE(QString::fromStdString(data), QString::fromStdString(ExpectedDataFolder()));
 
     ui::Form1 form(data);
     QSize picture;
@@ -81,7 +104,7 @@ class InstalledLayoutTest : public QObject {
     std::vector<std::string> items = form.FolderListItems();
     QCOMPARE(items.size(), size_t{3});
     for (const std::string& item : items) {
-      QVERIFY2(item.rfind(data + "/Samples/", 0) == 0, item.c_str());
+      QVERIFY2(item.rfind(testing_support::Native(data + "/Samples/"), 0) == 0, item.c_str());
       QVERIFY2(std::filesystem::is_directory(item), item.c_str());
     }
   }
