@@ -44,7 +44,7 @@ namespace {
 
 // What the run's rules left out, in every folder: "12 hidden files left out,
 // 3 excluded, 1 link to a folder not followed."; empty when nothing was.
-QString LeftOutByRuleText(const core::LeftOutByRuleCounts& counts) {
+QString LeftOutByRuleSentence(const core::LeftOutByRuleCounts& counts) {
   QStringList parts;
   const int hidden = Count(counts.hidden), excluded = Count(counts.excluded), links = Count(counts.folderLinks);
   if (hidden > 0)
@@ -73,7 +73,7 @@ std::string RunSummary(const core::RunAccount& account) {
                      .arg(made, ClosingMessage::tr("%n unchanged", nullptr, Count(t.unchanged)),
                           ClosingMessage::tr("%n renamed", nullptr, Count(t.renamed)),
                           ClosingMessage::tr("%n failed", nullptr, Count(t.failed)));
-  if (QString byRule = LeftOutByRuleText(core::CountLeftOutByRule(account)); !byRule.isEmpty()) text += " " + byRule;
+  if (QString byRule = LeftOutByRuleSentence(core::CountLeftOutByRule(account)); !byRule.isEmpty()) text += " " + byRule;
   return text.toStdString();
 }
 
