@@ -68,9 +68,8 @@ print(t["made"], t["made_with_warnings"], t["renamed"], t["unchanged"], t["faile
   EXPECT_EQ(out,
             "1 2026-12-12T10:00:00+01:00 /out/ False ''\n"
             "'/src/Photos' /out/Photos.zip made False 3 2 1000 400 0.25 [] ''\n"
-            "'/src/Odd, \"quoted\"\\nname \\udcff' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
             "[('/src/Photos/.env', 'hidden'), ('/src/Photos/node_modules', 'excluded')]\n"
-            "'/src/Odd, \"quoted\"\\nname \xEF\xBF\xBD' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
+            "'/src/Odd, \"quoted\"\\nname \\udcff' /out/docs (2).zip made-with-warnings True 0 0 0 0 0.0 "
             "[('/src/x/secret', 'Permission denied'), ('/src/x/link', 'dangling link')] ''\n"
             "[]\n"
             "'/src/Gone' /out/Gone.zip failed False 0 0 0 0 0.0 [] 'error: nothing to archive'\n"
