@@ -17,7 +17,7 @@
 #include "fs/walker.h"
 #include "fs/yield.h"
 #include "pathrules.h"
-#include "pathrules/exclude_rules.h"
+#include "exclude_rules.h"
 #include "step_runner.h"
 
 namespace core {

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "fs/path_text.h"
-#include "pathrules/pathrules.h"
+#include "pathrules.h"
 
 namespace core {
 namespace {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "system_names.h"
+
 namespace fs {
 
 // True when the entry's modification time can be read (file or folder).
@@ -23,15 +25,8 @@ std::string HomeFolder();
 // separator: the user's Documents folder on Windows, the user's home folder
 // elsewhere.
 std::string DefaultOutputFolder();
-// The path with every separator the system accepts written as the native
-// one: on Windows '/' becomes '\'; elsewhere the text is unchanged ('\' is
-// an ordinary character in POSIX names).
-std::string ToNativeSeparators(const std::string& path);
 // Whether standard error goes to a terminal (for a progress line).
 bool StandardErrorIsTerminal();
-// Whether the file system takes names that differ only in letter case as the
-// same name (Windows) rather than as two names (Linux).
-bool NamesIgnoreCase();
 // The path with each part below its root written as the file system stores
 // the name (on Windows: its letter case, and the long name for an 8.3 short
 // name such as PHOTOS~1), so an archive is named after the folder's real
@@ -51,5 +46,12 @@ struct WallClock {
 WallClock LocalWallClock(int64_t when);
 // ISO 8601 with the offset: "2024-07-01T14:00:00+02:00".
 std::string IsoText(const WallClock& clock);
+
+// What stands at a folder path the user gave, for the message that says why
+// it cannot be used: a folder; nothing; something that is not a folder; or
+// nothing that can be looked at, with the system's `reason` (an I/O error or
+// a link loop is not a missing folder).
+enum class FolderState { kFolder, kMissing, kNotAFolder, kUnreadable };
+FolderState StateOfFolder(const std::string& path, std::string& reason);
 
 }  // namespace fs

@@ -49,10 +49,6 @@ std::string DefaultOutputFolder() { return EnsureFinalSeparator(HomeFolder()); }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-std::string ToNativeSeparators(const std::string& path) { return path; }
-
-bool NamesIgnoreCase() { return false; }
-
 std::string NameAsStored(const std::string& path) { return path; }
 
 WallClock LocalWallClock(int64_t when) {

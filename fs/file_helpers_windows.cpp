@@ -60,19 +60,10 @@ std::string DefaultOutputFolder() {
   return EnsureFinalSeparator(folder);
 }
 
-std::string ToNativeSeparators(const std::string& path) {
-  std::string out = path;
-  for (char& c : out)
-    if (c == '/') c = '\\';
-  return out;
-}
-
 bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
-
-bool NamesIgnoreCase() { return true; }
 
 namespace {
 

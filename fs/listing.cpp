@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <numeric>
 
-#include "file_helpers.h"
 #include "folder_entries.h"
 #include "path_text.h"
+#include "system_names.h"
 #include "pathrules.h"
 
 namespace fs {

@@ -104,10 +104,19 @@ void Form1::ShowRefusal(core::RunRefusal why, const std::string& outputFolder) {
   } else if (outputFolder.empty()) {
     text = tr("No output folder is given. Type its path under \"%1\" or choose it with \"...\".")
                .arg(QString(frame1_->title()).remove('&'));
-  } else if (fs::FileExists(outputFolder)) {
-    text = tr("The output folder is a file, not a folder:\n%1").arg(folder);
   } else {
-    text = tr("The folder does not exist.") + "\n" + folder;
+    std::string reason;
+    switch (fs::StateOfFolder(outputFolder, reason)) {
+      case fs::FolderState::kUnreadable:
+        text = tr("The output folder cannot be read:\n%1\n%2").arg(folder, QString::fromStdString(reason));
+        break;
+      case fs::FolderState::kNotAFolder:
+        text = tr("The output folder is a file, not a folder:\n%1").arg(folder);
+        break;
+      default:
+        text = tr("The folder does not exist.") + "\n" + folder;
+        break;
+    }
   }
   CurrentSeams().message(this, text);
 }

@@ -999,6 +999,11 @@ class Form1Test : public QObject {
                                          "Folder\" or choose it with \"...\".";
     QTest::newRow("missing") << true << "@/Gone/" << "The folder does not exist.\n@/Gone/";
     QTest::newRow("a file") << true << "@/notes.txt" << "The output folder is a file, not a folder:\n@/notes.txt";
+#ifndef _WIN32
+    // A folder that cannot be looked at is not a missing one: the system's reason is said.
+    QTest::newRow("a link loop") << true << "@/loop"
+                                 << "The output folder cannot be read:\n@/loop\nToo many levels of symbolic links";
+#endif
   }
   void refusalsNameTheOutputFolder() {
     QFETCH(bool, listed);
@@ -1008,6 +1013,10 @@ class Form1Test : public QObject {
     work_->Folder("Zips");
     work_->Write("notes.txt", "n");
     work_->Write("Data/Photos/a", "a");
+#ifndef _WIN32
+    std::error_code ignored;
+    std::filesystem::create_symlink("loop", work_->path() / "loop", ignored);
+#endif
     ui::Form1 form(work_->str());
     form.Load();
     Child<QLineEdit>(form, "Text1")->setText(QDir::toNativeSeparators(QString(output).replace("@", root)));

@@ -271,6 +271,14 @@
         <translation>Es ist kein Ausgabeordner angegeben. Tragen Sie seinen Pfad unter „%1“ ein oder wählen Sie ihn mit „...“.</translation>
     </message>
     <message>
+        <source>The output folder cannot be read:
+%1
+%2</source>
+        <translation>Der Ausgabeordner kann nicht gelesen werden:
+%1
+%2</translation>
+    </message>
+    <message>
         <source>The output folder is a file, not a folder:
 %1</source>
         <translation>Der Ausgabeordner ist eine Datei, kein Ordner:

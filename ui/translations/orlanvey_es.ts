@@ -271,6 +271,14 @@
         <translation>No se ha indicado ninguna carpeta de destino. Escriba su ruta en «%1» o elíjala con «...».</translation>
     </message>
     <message>
+        <source>The output folder cannot be read:
+%1
+%2</source>
+        <translation>No se puede leer la carpeta de salida:
+%1
+%2</translation>
+    </message>
+    <message>
         <source>The output folder is a file, not a folder:
 %1</source>
         <translation>La carpeta de destino es un archivo, no una carpeta:

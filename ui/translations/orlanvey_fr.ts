@@ -271,6 +271,14 @@
         <translation>Aucun dossier de destination n’est indiqué. Saisissez son chemin sous « %1 » ou choisissez-le avec « ... ».</translation>
     </message>
     <message>
+        <source>The output folder cannot be read:
+%1
+%2</source>
+        <translation>Le dossier de sortie ne peut pas être lu :
+%1
+%2</translation>
+    </message>
+    <message>
         <source>The output folder is a file, not a folder:
 %1</source>
         <translation>Le dossier de destination est un fichier, pas un dossier :
