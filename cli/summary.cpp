@@ -2,11 +2,10 @@
 
 #include "figures.h"
 #include "pathrules.h"
+#include "terminal.h"
 
 namespace cli {
 namespace {
-
-constexpr int kExitInterrupted = 130;
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string out;

@@ -15,7 +15,11 @@ int TerminalColumns();
 // ends the process at once.  A closed pipe on standard output becomes a
 // write error instead of ending the process.
 void InstallStopSignals();
-// 130 after SIGINT, 143 after SIGTERM, 0 when no signal came.
+// The exit codes of a run ended by a stop signal, as a shell gives them
+// (128 + the signal's number); Windows' console events end with the same.
+constexpr int kExitInterrupted = 130;  // SIGINT, Ctrl+C
+constexpr int kExitTerminated = 143;   // SIGTERM, Ctrl+Break, a closed console
+// kExitInterrupted or kExitTerminated once a stop signal came, else 0.
 int StopSignalExitCode();
 
 // Writes the whole text to standard output at once; false with the reason

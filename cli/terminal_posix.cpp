@@ -11,9 +11,6 @@
 namespace cli {
 namespace {
 
-constexpr int kExitInterrupted = 130;  // 128 + SIGINT
-constexpr int kExitTerminated = 143;   // 128 + SIGTERM
-
 volatile std::sig_atomic_t g_signal = 0;
 
 void OnStopSignal(int signal) {

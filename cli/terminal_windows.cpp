@@ -9,9 +9,6 @@
 namespace cli {
 namespace {
 
-constexpr int kExitInterrupted = 130;  // as after SIGINT on Linux
-constexpr int kExitTerminated = 143;   // as after SIGTERM on Linux
-
 volatile LONG g_exitCode = 0;
 // Set once the program is on its way out, its report written.
 HANDLE g_finished = nullptr;

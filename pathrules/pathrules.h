@@ -41,6 +41,8 @@ bool IsDotHidden(const std::string& name);
 size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t& codePoint);
 // Whether all of `text` is valid UTF-8 in that sense.
 bool IsValidUtf8(const std::string& text);
+// Appends the UTF-8 form of the code point `code` (up to U+10FFFF) to `out`.
+void AppendUtf8(std::string& out, uint32_t code);
 
 // The current folder of the process, without a final separator (except at
 // the root).  When the system cannot tell it (the folder was removed, or a

@@ -76,19 +76,7 @@ reg 'HKCU\Software\Kestrune\Kestrune\Orlanvey' /v "ShowAgain" /t REG_SZ /d "1"
   'C:\Users\Public\Projects' >/dev/null 2>&1 &
 program=$!
 
-# The windows titled "Orlanvey" that are on screen, one id a line.
-windows() { xdotool search --onlyvisible --name '^Orlanvey$' 2>/dev/null || true; }
-# x y width height of a window with the frame the window manager gave it:
-# the window's ancestor just below the root.
-frame_of() {
-  local id=$1 parent top
-  top=$(xwininfo -root | awk '/Window id:/ {print $4}')
-  while parent=$(xwininfo -id "$id" -children | awk '/Parent window id:/ {print $4}') && [ "$parent" != "$top" ]; do
-    id=$parent
-  done
-  xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
-}
+source "$root/scripts/x-windows.sh"
 # Saves the screen's rectangle that holds every given window.
 save_windows() {
   local file=$1 left=100000 top=100000 right=0 bottom=0 x y w h
