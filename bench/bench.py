@@ -19,6 +19,10 @@ Besides the other archivers:
                        (build/bench/deflate-floor), file by file: the CPU an
                        archiver must at least spend; "floor, Debian's shared
                        libdeflate" is the same with Debian's libdeflate.so
+  orlanvey, level 10   the maximum level (libdeflate's slow levels), against
+                       7-Zip -mx5 and -mx9
+  orlanvey, store      every entry stored (-0)
+  orlanvey, AES        every file encrypted with AES-256 (CPU over the plain run)
 
 BENCH_GROUPS and BENCH_TOOLS (comma-separated names) run a part of the table,
 for instance BENCH_GROUPS="four folders" BENCH_TOOLS="orlanvey,orlanvey, no
@@ -47,8 +51,9 @@ MEDIA = ["video", "photos"]
 # The repeat runs take the archives that the run just before them made.
 REPEATS = {"orlanvey, repeat --skip-unchanged", "orlanvey, repeat"}
 TOOLS = ["orlanvey", "orlanvey, repeat --skip-unchanged", "orlanvey, repeat", "orlanvey, no verify",
-         "orlanvey, 1 core", "floor", "floor, Debian's shared libdeflate", "7-Zip", "bsdtar", "Python zipfile",
-         "cp+sync"]
+         "orlanvey, 1 core", "orlanvey, level 10", "orlanvey, store", "orlanvey, AES", "floor",
+         "floor, Debian's shared libdeflate", "7-Zip", "7-Zip -mx9", "bsdtar", "Python zipfile", "cp+sync"]
+PASSWORD_FILE = os.path.join(WORK, "password.txt")
 # The floor is taken where the ratios against it are: the mixed corpus.
 FLOOR_TOOLS = {"floor": FLOOR, "floor, Debian's shared libdeflate": FLOOR_SHARED}
 FLOOR_GROUPS = {"four folders"}
@@ -71,7 +76,8 @@ def commands(tool, names, out):
     """The shell command a user of `tool` would type for these folders."""
     paths = " ".join(folder(n) for n in names)
     flags = {"orlanvey": "", "orlanvey, repeat": "", "orlanvey, repeat --skip-unchanged": "--skip-unchanged",
-             "orlanvey, no verify": "--no-verify"}
+             "orlanvey, no verify": "--no-verify", "orlanvey, level 10": "--level 10", "orlanvey, store": "-0",
+             "orlanvey, AES": "--password-file %s" % PASSWORD_FILE}
     if tool in flags:
         return "%s %s -o %s %s > /dev/null 2>&1" % (CLI, flags[tool], out, paths)
     if tool in FLOOR_TOOLS:
@@ -83,8 +89,9 @@ def commands(tool, names, out):
     parts = []
     for n in names:
         target = os.path.join(out, n + ".zip")
-        if tool == "7-Zip":
-            parts.append("7zz a -tzip -mx5 -mmt=on -bd %s %s > /dev/null" % (target, folder(n)))
+        if tool in ("7-Zip", "7-Zip -mx9"):
+            level = "-mx9" if tool == "7-Zip -mx9" else "-mx5"
+            parts.append("7zz a -tzip %s -mmt=on -bd %s %s > /dev/null" % (level, target, folder(n)))
         elif tool == "bsdtar":
             # -a picks the ZIP format from the archive name, as a user would.
             parts.append("bsdtar -a -cf %s -C %s %s" % (target, CORPUS, n))
@@ -114,7 +121,10 @@ def archive_bytes_checked(out, tool):
         return total
     for name in sorted(os.listdir(out)):
         path = os.path.join(out, name)
-        check = subprocess.run(["7zz", "t", "-bd", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The encrypted run's archives are checked with their password.
+        password = ["-pbench password"] if tool == "orlanvey, AES" else []
+        check = subprocess.run(["7zz", "t", "-bd"] + password + [path], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if check.returncode != 0:
             raise SystemExit("7zz t rejects %s" % path)
         total += os.path.getsize(path)
@@ -136,6 +146,8 @@ def main():
     if not os.path.exists(FLOOR_SHARED):
         tools = [t for t in tools if t != "floor, Debian's shared libdeflate"]
     os.makedirs(WORK, exist_ok=True)
+    with open(PASSWORD_FILE, "w") as f:
+        f.write("bench password\n")
     figures = {(t, g): [] for t in tools for g in groups}
     out = os.path.join(WORK, "out")
     for run in range(runs):
@@ -221,6 +233,11 @@ def main():
         ("repeat with --skip-unchanged vs first run (wall, whole corpus)",
          ratio(by["orlanvey, repeat --skip-unchanged"]["wallall"], ours["wallall"]), "<= 0.05"),
         ("stored path vs cp+sync: video", ratio(ours["wall"]["video"], floor["wall"]["video"]), "<= 1.20"),
+        ("CPU added by AES-256 (whole corpus)", ratio(by["orlanvey, AES"]["cpu"], ours["cpu"]) - 1, "<= 0.10"),
+        ("level 10 bytes vs 7-Zip -mx5", ratio(by["orlanvey, level 10"]["bytes"], by["7-Zip"]["bytes"]), "<= 1.00"),
+        ("level 10 bytes vs 7-Zip -mx9", ratio(by["orlanvey, level 10"]["bytes"], by["7-Zip -mx9"]["bytes"]), "<= 1.00"),
+        ("level 10 CPU vs level 6 (whole corpus)", ratio(by["orlanvey, level 10"]["cpu"], ours["cpu"]), "<= 12.0"),
+        ("store (-0) vs cp+sync: four folders", ratio(by["orlanvey, store"]["wall4"], floor["wall4"]), "<= 1.50"),
         ("stored path vs cp+sync: photos", ratio(ours["wall"]["photos"], floor["wall"]["photos"]), "<= 1.20"),
     ] + floor_checks(figures)
     lines += ["", "| target | measured | wanted | met |", "| --- | ---: | ---: | --- |"]

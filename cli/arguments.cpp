@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 
 #include "fs/file_helpers.h"
 #include "fs/path_text.h"
 #include "fs/utf8_path.h"
 #include "exclude_rules.h"
+#include "core/archiving.h"
 #include "job_file.h"
 #include "pathrules.h"
 
@@ -22,9 +25,14 @@ const char* const kUsage =
     "  --samples              add the three sample folders\n"
     "  --job FILE             add the folders of a job file, and take its output\n"
     "                         folder, report and options unless given here\n"
+    "  --from FILE            add the folders named in FILE, one a line (- reads\n"
+    "                         standard input)\n"
+    "  --from0 FILE           the same, the names separated by NUL bytes (as\n"
+    "                         find -print0 writes them)\n"
     "\n"
     "Options:\n"
-    "  -o, --output OUTPUT    the folder the archives are written to\n"
+    "  -o, --output OUTPUT    the folder the archives are written to; created with\n"
+    "                         its parents when it does not exist\n"
     "  --report FILE          write the run's account to FILE: JSON when FILE ends\n"
     "                         in .json, CSV otherwise (also when the run fails or\n"
     "                         is stopped)\n"
@@ -44,13 +52,28 @@ const char* const kUsage =
     "                         no '/' (node_modules, *.tmp, build/**); any number\n"
     "  --exclude-from FILE    read exclude patterns from FILE, one a line ('#'\n"
     "                         starts a comment line)\n"
+    "  -0, -1, -6, -9         store (no compression), fastest, normal (the\n"
+    "                         default), maximum (level 9)\n"
+    "  --level N              compression level 0 (store) to 12; 10 to 12 are the\n"
+    "                         smallest and several times slower\n"
+    "  --name PATTERN         the archive's name less .zip: {name} the folder's\n"
+    "                         name (the default), {date} the run's date\n"
+    "                         (YYYY-MM-DD), {time} its time (HHMMSS)\n"
+    "  --threads N            compress on N threads (default: every CPU)\n"
+    "  --password             encrypt every file with AES-256, asking for the\n"
+    "                         password on the terminal (not shown as typed)\n"
+    "  --password-file FILE   the same, the password the first line of FILE\n"
+    "  --password-stdin       the same, the password the first line of standard\n"
+    "                         input; names and sizes stay visible in the archive\n"
+    "  --dry-run              print each planned archive with its files and bytes;\n"
+    "                         write nothing\n"
     "  -q, --quiet            show errors only\n"
     "  -v, --verbose          also show a line for every entry archived, and for\n"
     "                         every entry left out by rule (hidden, a link to a\n"
     "                         folder, excluded)\n"
     "  --progress             show the progress line even when standard error is\n"
     "                         not a terminal\n"
-    "  -0, --null             end each archive path on standard output with a NUL\n"
+    "  --null                 end each archive path on standard output with a NUL\n"
     "                         character instead of a line break, and write it\n"
     "                         as it is (for xargs -0 and scripts)\n"
     "  -h, --help             show this help\n"
@@ -110,6 +133,45 @@ std::string SingleSeparators(const std::string& text) {
   for (; i < text.size(); ++i)
     if (text[i] != sep || out.empty() || out.back() != sep) out += text[i];
   return out;
+}
+
+// A whole number from `low` to `high`, nothing else.
+bool ParseNumber(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 4) return false;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return false;
+  value = n;
+  return true;
+}
+
+// The folders named in a list file, one a line or NUL-separated; "-" is
+// standard input.  Empty names are skipped; a line's final CR is not part of
+// its name.
+bool ReadFolderList(const std::string& file, bool nulSeparated, const std::string& here,
+                    std::vector<ListEntry>& entries, std::string& problem) {
+  std::string text;
+  if (file == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(fs::PathFromUtf8(AbsolutePath(file, here)), std::ios::binary);
+    if (!in) return problem = "the folder list " + file + " cannot be read", false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const char separator = nulSeparated ? '\0' : '\n';
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(separator, at);
+    if (end == std::string::npos) end = text.size();
+    std::string name = text.substr(at, end - at);
+    if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) entries.push_back({ListEntry::Kind::kFolder, AbsolutePath(name, here)});
+    at = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -172,6 +234,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
   std::string output;
   std::string report;
   bool onlyFolders = false;
+  bool readsStandardInput = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string value;
@@ -217,12 +280,50 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       fromJobs.skipUnchanged = fromJobs.skipUnchanged || job.skipUnchanged;
       fromJobs.includeHidden = fromJobs.includeHidden || job.includeHidden;
       fromJobs.excludes.insert(fromJobs.excludes.end(), job.excludes.begin(), job.excludes.end());
+      if (job.level) fromJobs.level = job.level;
+      if (job.threads) fromJobs.threads = job.threads;
+      if (job.namePattern) fromJobs.namePattern = job.namePattern;
+    } else if (TakeValue(args, i, "--from", nullptr, value, needsValue) ||
+               TakeValue(args, i, "--from0", nullptr, value, needsValue)) {
+      const bool nul = arg.rfind("--from0", 0) == 0;
+      readsStandardInput = readsStandardInput || value == "-";
+      if (!ReadFolderList(value, nul, here, options.entries, problem)) return ParseResult::kUsageError;
+    } else if (TakeValue(args, i, "--password-file", nullptr, value, needsValue)) {
+      options.passwordFrom = CliOptions::PasswordFrom::kFile;
+      options.passwordFile = AbsolutePath(value, here);
+    } else if (arg.rfind("--password=", 0) == 0) {
+      return problem = "a password is never given on the command line (use --password, --password-file or "
+                       "--password-stdin)",
+             ParseResult::kUsageError;
+    } else if (TakeValue(args, i, "--level", nullptr, value, needsValue)) {
+      int level = 0;
+      if (!ParseNumber(value, 0, kMaxLevel, level))
+        return problem = "--level takes a level from 0 to " + std::to_string(kMaxLevel), ParseResult::kUsageError;
+      options.level = level;
+    } else if (TakeValue(args, i, "--threads", nullptr, value, needsValue)) {
+      int threads = 0;
+      if (!ParseNumber(value, 1, 1024, threads))
+        return problem = "--threads takes a number of threads from 1 to 1024", ParseResult::kUsageError;
+      options.threads = static_cast<unsigned>(threads);
+    } else if (TakeValue(args, i, "--name", nullptr, value, needsValue)) {
+      if (std::string why = core::NamePatternProblem(value); !why.empty())
+        return problem = why, ParseResult::kUsageError;
+      options.namePattern = value;
     } else if (needsValue) {
       return problem = arg + " needs " +
                        (arg == "-o" || arg == "--output" || arg == "--subfolders-of" ? "a folder"
-                        : arg == "-x" || arg == "--exclude"                          ? "a pattern"
+                        : arg == "--level" || arg == "--threads"                     ? "a number"
+                        : arg == "-x" || arg == "--exclude" || arg == "--name"       ? "a pattern"
                                                                                       : "a file"),
              ParseResult::kUsageError;
+    } else if (arg == "-0" || arg == "-1" || arg == "-6" || arg == "-9") {
+      options.level = arg[1] - '0';
+    } else if (arg == "--password") {
+      options.passwordFrom = CliOptions::PasswordFrom::kPrompt;
+    } else if (arg == "--password-stdin") {
+      options.passwordFrom = CliOptions::PasswordFrom::kStandardInput;
+    } else if (arg == "--dry-run") {
+      options.dryRun = true;
     } else if (arg == "--samples") {
       options.entries.push_back({ListEntry::Kind::kSamples, ""});
     } else if (arg == "-q" || arg == "--quiet") {
@@ -237,7 +338,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
       options.skipUnchanged = true;
     } else if (arg == "--skip-unchanged=check") {
       options.skipUnchanged = options.checkUnchanged = true;
-    } else if (arg == "-0" || arg == "--null") {
+    } else if (arg == "--null") {
       options.nullSeparated = true;
     } else if (arg == "--hidden") {
       options.includeHidden = true;
@@ -251,6 +352,12 @@ ParseResult ParseArguments(const std::vector<std::string>& args, CliOptions& opt
   options.skipUnchanged = options.skipUnchanged || fromJobs.skipUnchanged;
   options.includeHidden = options.includeHidden || fromJobs.includeHidden;
   options.excludes.insert(options.excludes.end(), fromJobs.excludes.begin(), fromJobs.excludes.end());
+  if (!options.level) options.level = fromJobs.level;
+  if (!options.threads) options.threads = fromJobs.threads;
+  if (!options.namePattern) options.namePattern = fromJobs.namePattern;
+  if (options.passwordFrom == CliOptions::PasswordFrom::kStandardInput && readsStandardInput)
+    return problem = "--password-stdin and a folder list from standard input (--from -) cannot be used together",
+           ParseResult::kUsageError;
   if (options.quiet && options.verbose) return problem = "-q and -v cannot be used together", ParseResult::kUsageError;
   if (options.output.empty()) return problem = "no output folder (-o OUTPUT)", ParseResult::kUsageError;
   if (options.entries.empty()) return problem = "no folders to archive", ParseResult::kUsageError;

@@ -1,6 +1,7 @@
 // orlanvey-cli's command line: what a run is asked to do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,21 @@ struct CliOptions {
   std::string saveJob;  // absolute; empty for none
   std::vector<std::string> jobFiles;  // the job files read (--job), absolute
   bool nullSeparated = false;  // archive paths on standard output end in NUL, not a line break
+  // Choices of how archives are made; unset ones take a job file's, then
+  // the defaults.
+  std::optional<int> level;            // 0 (store) to 12
+  std::optional<unsigned> threads;     // compression threads, 1 or more
+  std::optional<std::string> namePattern;
+  bool dryRun = false;                 // plan and print, write nothing
+  // Where the password comes from: never from the command line itself, and
+  // never kept in a job file.
+  enum class PasswordFrom { kNone, kPrompt, kFile, kStandardInput };
+  PasswordFrom passwordFrom = PasswordFrom::kNone;
+  std::string passwordFile;  // absolute, with kFile
 };
+
+// The highest compression level: libdeflate's slowest.
+constexpr int kMaxLevel = 12;
 
 enum class ParseResult { kRun, kHelp, kVersion, kUsageError };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/archiving.h"
 #include "core/json_text.h"
 #include "exclude_rules.h"
 #include "fs/file_helpers.h"
@@ -68,6 +69,26 @@ bool ReadFlag(const JsonValue& value, const char* name, bool& into, std::string&
   return true;
 }
 
+bool ReadNumber(const JsonValue& value, const char* name, int64_t low, int64_t high, int64_t& into,
+                std::string& error) {
+  // Only a plain whole number as written ("6", not "6.0", "6e0" or "-0"),
+  // within the bounds; long texts cannot be one of ours.
+  int64_t n = 0;
+  bool whole = value.kind == JsonValue::Kind::kNumber && !value.text.empty() && value.text.size() <= 9;
+  for (char c : value.text) {
+    if (!whole) break;
+    whole = c >= '0' && c <= '9';
+    n = n * 10 + (c - '0');
+  }
+  if (!whole || n < low || n > high) {
+    error = std::string("\"") + name + "\" must be a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high);
+    return false;
+  }
+  into = n;
+  return true;
+}
+
 bool ReadEntry(const JsonValue& item, const std::string& base, ListEntry& entry, std::string& error) {
   const std::string* path = item.kind == JsonValue::Kind::kString ? &item.text
                             : item.kind == JsonValue::Kind::kObject && item.members.size() == 1
@@ -115,6 +136,7 @@ bool JobFromText(const std::string& text, const std::string& base, CliOptions& j
   for (const auto& [name, value] : root.members) {
     bool ok = true;
     bool flag = false;
+    int64_t number = 0;
     if (name == kVersionMember) continue;
     if (name == "output") {
       ok = ReadText(value, "output", job.output, error);
@@ -137,6 +159,20 @@ bool JobFromText(const std::string& text, const std::string& base, CliOptions& j
         if (!pathrules::IsValidExcludePattern(item.text, problem)) return error = "\"exclude\": " + problem, false;
         job.excludes.push_back(item.text);
       }
+    } else if (name == "level") {
+      ok = ReadNumber(value, "level", 0, kMaxLevel, number, error);
+      job.level = static_cast<int>(number);
+    } else if (name == "threads") {
+      ok = ReadNumber(value, "threads", 1, 1024, number, error);
+      job.threads = static_cast<unsigned>(number);
+    } else if (name == "name") {
+      std::string pattern;
+      ok = ReadText(value, "name", pattern, error);
+      if (ok && !core::NamePatternProblem(pattern).empty()) {
+        error = "\"name\": " + core::NamePatternProblem(pattern);
+        ok = false;
+      }
+      job.namePattern = pattern;
     } else if (name == "folders") {
       if (value.kind != JsonValue::Kind::kArray) return error = "\"folders\" must be a list", false;
       haveFolders = true;
@@ -188,6 +224,9 @@ bool JobFileText(const CliOptions& options, std::string& text, std::string& erro
     for (size_t i = 0; i < options.excludes.size(); ++i) text += (i == 0 ? "" : ", ") + quoted(options.excludes[i]);
     text += "]";
   }
+  if (options.level) text += ",\n  \"level\": " + std::to_string(*options.level);
+  if (options.threads) text += ",\n  \"threads\": " + std::to_string(*options.threads);
+  if (options.namePattern) text += ",\n  \"name\": " + quoted(*options.namePattern);
   if (!options.report.empty()) text += ",\n  \"report\": " + quoted(options.report);
   text += "\n}\n";
   return true;

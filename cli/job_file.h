@@ -9,6 +9,9 @@
 //                 {"samples": true}],
 //     "verify": true,
 //     "skip-unchanged": false,
+//     "level": 9,
+//     "threads": 2,
+//     "name": "{name}-{date}",
 //     "report": "/home/ann/Archives/last-run.json"
 //   }
 // Only "orlanvey-job" and "folders" are required.  Relative paths are taken

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include <fstream>
+#include <iostream>
+
 #include "arguments.h"
+#include "fs/utf8_path.h"
 #include "core/archiving.h"
 #include "core/code_module.h"
 #include "core/folder_list.h"
@@ -110,6 +114,46 @@ std::string WriteReportIfAsked(const CliOptions& options, const core::RunAccount
   return "the report could not be written";
 }
 
+// A missing output folder is created with its parents, and the run says so.
+bool CreateOutput(const CliOptions& options) {
+  std::string error;
+  if (!fs::CreateFolders(options.output, error)) {
+    WriteStandardError(std::string(kProgram) + "cannot create the output folder " + Shown(options.output) + ": " +
+                       Shown(error) + "\n");
+    return false;
+  }
+  if (!options.quiet)
+    WriteStandardError(std::string(kProgram) + "created the output folder " + Shown(options.output) + "\n");
+  return true;
+}
+
+// The password, from where the options say: the first line of a file or of
+// standard input, or typed on the terminal unseen.  False with the reason
+// when there is none.
+bool ReadPassword(const CliOptions& options, std::string& password, std::string& error) {
+  using From = CliOptions::PasswordFrom;
+  std::string text;
+  if (options.passwordFrom == From::kPrompt) {
+    if (!ReadHiddenLine("Password: ", password, error)) return false;
+    std::string again;
+    if (!ReadHiddenLine("Password again: ", again, error)) return false;
+    bool same = again == password;
+    core::WipeText(again);
+    if (!same) return error = "the two passwords differ", false;
+  } else {
+    if (options.passwordFrom == From::kFile) {
+      std::ifstream in(fs::PathFromUtf8(options.passwordFile), std::ios::binary);
+      if (!in) return error = "the password file " + options.passwordFile + " cannot be read", false;
+      std::getline(in, password);
+    } else {
+      std::getline(std::cin, password);
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+  }
+  if (password.empty()) return error = "the password is empty", false;
+  return true;
+}
+
 int MissingOutput(const CliOptions& options, const std::string& problem) {
   WriteStandardError(std::string(kProgram) + Shown(options.output) + ": " + problem + "\n");
   core::RunAccount account;
@@ -153,8 +197,17 @@ int RunCli(const std::vector<std::string>& args) {
   std::vector<std::string> folders;
   bool listComplete = BuildFolderList(options, folders);
   if (folders.empty()) return Usage("no folders to archive");
-  if (std::string problem = OutputFolderProblem(options.output); !problem.empty())
-    return MissingOutput(options, problem);
+  std::string outputProblem = OutputFolderProblem(options.output);
+  if (outputProblem == kOutputMissing) {
+    if (options.dryRun) {
+      WriteStandardError(std::string(kProgram) + "the output folder " + Shown(options.output) +
+                         " does not exist; a run would create it\n");
+      outputProblem.clear();
+    } else if (CreateOutput(options)) {
+      outputProblem.clear();
+    }
+  }
+  if (!outputProblem.empty()) return MissingOutput(options, outputProblem);
 
   InstallStopSignals();
   bool showProgress = options.forceProgress || (!options.quiet && fs::StandardErrorIsTerminal());
@@ -170,7 +223,24 @@ int RunCli(const std::vector<std::string>& args) {
   run.onFolderStart = [&](int64_t position, int64_t count, const std::string& folder) {
     services.FolderStarted(position, count, folder);
   };
-  run.onFolderDone = [&](const core::FolderOutcome& outcome) { services.FolderDone(outcome); };
+  run.onFolderDone = [&](const core::FolderOutcome& outcome) {
+    services.FolderDone(outcome);
+    if (options.dryRun) services.PlannedArchive(outcome);
+  };
+  run.level = options.level.value_or(core::kEngineDefaultLevel);
+  run.threads = options.threads.value_or(0);
+  run.namePattern = options.namePattern.value_or(core::kDefaultNamePattern);
+  run.dryRun = options.dryRun;
+  // The password lives only in the run's options, and is wiped when the
+  // run ends however it ends.
+  struct Wiper {
+    std::string& text;
+    ~Wiper() { core::WipeText(text); }
+  } wiper{run.password};
+  if (options.passwordFrom != CliOptions::PasswordFrom::kNone && !options.dryRun) {
+    std::string why;
+    if (!ReadPassword(options, run.password, why)) return Usage("no password: " + why);
+  }
   progress.StartRun(folders, ProgressLine::Clock::now());
   core::RunAccount account = core::RunBatch(services, run);
   progress.Clear();
@@ -178,12 +248,22 @@ int RunCli(const std::vector<std::string>& args) {
   std::vector<std::string> problems;
   if (!services.StandardOutputError().empty()) problems.push_back("standard output could not be written");
   if (!listComplete) problems.push_back("a folder to take subfolders of does not exist");
-  std::string reportProblem = WriteReportIfAsked(options, account, account.outputMissing ? kOutputMissing : "");
+  // A dry run writes nothing, a report neither.
+  std::string reportProblem =
+      options.dryRun ? "" : WriteReportIfAsked(options, account, account.outputMissing ? kOutputMissing : "");
   if (!reportProblem.empty()) problems.push_back(reportProblem);
 
   int stopCode = StopSignalExitCode();
   bool clean = core::EveryFolderMade(account) && problems.empty();
-  if (!options.quiet || !clean) WriteStandardError(SummaryLine(account, options.report, problems, stopCode));
+  if (options.dryRun && clean) {
+    const core::RunTotals totals = core::Totals(account);
+    if (!options.quiet)
+      WriteStandardError(std::string(kProgram) + "dry run: " + std::to_string(account.folders.size()) +
+                         " archives planned, " + std::to_string(totals.files + totals.folders) + " entries, " +
+                         std::to_string(totals.bytesRead) + " bytes; nothing was written\n");
+  } else if (!options.quiet || !clean) {
+    WriteStandardError(SummaryLine(account, options.report, problems, stopCode));
+  }
   if (account.stopped && stopCode != 0) return stopCode;
   if (account.outputMissing) return kExitUsage;
   return clean ? kExitOk : kExitFolderFailed;

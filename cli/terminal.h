@@ -28,4 +28,9 @@ bool WriteStandardOutput(const std::string& text, std::string& error);
 // Writes to standard error; nothing can be done when that fails.
 void WriteStandardError(const std::string& text);
 
+// Shows `prompt` on the terminal and reads one line without showing what is
+// typed (the controlling terminal on Linux, the console on Windows).  False
+// with the reason when there is no terminal to ask.
+bool ReadHiddenLine(const std::string& prompt, std::string& line, std::string& error);
+
 }  // namespace cli

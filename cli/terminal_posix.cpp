@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +69,44 @@ bool WriteStandardOutput(const std::string& text, std::string& error) {
 void WriteStandardError(const std::string& text) {
   int failure = 0;
   WriteAll(STDERR_FILENO, text, failure);
+}
+
+bool ReadHiddenLine(const std::string& prompt, std::string& line, std::string& error) {
+  int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (tty < 0) {
+    error = "there is no terminal to ask for it";
+    return false;
+  }
+  termios saved{};
+  bool echoOff = tcgetattr(tty, &saved) == 0;
+  if (echoOff) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    quiet.c_lflag |= ECHONL;
+    echoOff = tcsetattr(tty, TCSAFLUSH, &quiet) == 0;
+  }
+  if (!echoOff) {
+    close(tty);
+    error = "the terminal cannot hide what is typed";
+    return false;
+  }
+  ssize_t ignored = write(tty, prompt.data(), prompt.size());
+  (void)ignored;
+  line.clear();
+  char c = 0;
+  bool ended = false;
+  while (read(tty, &c, 1) == 1) {
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    line += c;
+  }
+  c = 0;
+  tcsetattr(tty, TCSAFLUSH, &saved);
+  close(tty);
+  if (!ended) error = "the terminal closed before the line ended";
+  return ended;
 }
 
 }  // namespace cli

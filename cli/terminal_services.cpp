@@ -87,6 +87,21 @@ void TerminalServices::FolderDone(const core::FolderOutcome& outcome) {
   pending_.clear();
 }
 
+void TerminalServices::PlannedArchive(const core::FolderOutcome& outcome) {
+  if (!stdoutError_.empty() || outcome.status == core::FolderStatus::kFailed ||
+      outcome.status == core::FolderStatus::kStopped)
+    return;
+  progress_.Clear();
+  const uint64_t entries = outcome.files + outcome.folders;
+  std::string line = outcome.archivePath + "\t" + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                     "\t" + std::to_string(outcome.bytesRead) + (outcome.bytesRead == 1 ? " byte" : " bytes") + "\n";
+  std::string error;
+  if (!WriteStandardOutput(line, error)) {
+    stdoutError_ = error;
+    Say(std::string(kProgram) + "cannot write to standard output: " + error + "\n");
+  }
+}
+
 void TerminalServices::EngineMessage(const std::string& message) {
   // The warnings and errors come with the folder's message; here only the
   // line per entry.

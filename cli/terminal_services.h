@@ -33,6 +33,9 @@ class TerminalServices : public core::WindowServices {
   void FolderStarted(int64_t position, int64_t count, const std::string& folder);
   void FolderDone(const core::FolderOutcome& outcome);
   void EngineMessage(const std::string& message);
+  // A dry run's line for a folder: the archive it would write, with its
+  // entries and source bytes, on standard output.
+  void PlannedArchive(const core::FolderOutcome& outcome);
 
   // Why standard output could not be written; empty when it could.
   const std::string& StandardOutputError() const { return stdoutError_; }

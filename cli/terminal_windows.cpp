@@ -76,4 +76,42 @@ void WriteStandardError(const std::string& text) {
   WriteAll(GetStdHandle(STD_ERROR_HANDLE), text, failure);
 }
 
+bool ReadHiddenLine(const std::string& prompt, std::string& line, std::string& error) {
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) {
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    error = "there is no console to ask for it";
+    return false;
+  }
+  SetConsoleMode(in, (mode | ENABLE_LINE_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  DWORD written = 0;
+  WriteConsoleA(out, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+  std::wstring wide;
+  wchar_t c = 0;
+  DWORD got = 0;
+  bool ended = false;
+  while (ReadConsoleW(in, &c, 1, &got, nullptr) && got == 1) {
+    if (c == L'\n') {
+      ended = true;
+      break;
+    }
+    if (c != L'\r') wide += c;
+  }
+  SetConsoleMode(in, mode);
+  WriteConsoleA(out, "\r\n", 2, &written, nullptr);
+  CloseHandle(in);
+  CloseHandle(out);
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  line.assign(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), line.data(), size, nullptr, nullptr);
+  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+  if (!ended) error = "the console closed before the line ended";
+  return ended;
+}
+
 }  // namespace cli

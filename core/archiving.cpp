@@ -104,6 +104,17 @@ void NameUnlistedFolders(const std::vector<fs::WalkFailure>& unlisted, FolderOut
   }
 }
 
+FolderChoices ChoicesOf(const RunOptions& options) {
+  FolderChoices c;
+  c.level = options.level;
+  c.threads = options.threads;
+  c.includeHidden = options.includeHidden;
+  c.excludes = options.excludes;
+  c.namePattern = options.namePattern;
+  c.encrypted = !options.password.empty();
+  return c;
+}
+
 // The steps of per-folder archiving under their line labels.  `archivePathAt`
 // gives the archive path at line 102 from the folder's path parts.
 using ArchivePathRule = std::function<std::string(const std::vector<std::string>& parts)>;
@@ -125,8 +136,11 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
   std::string walkError;  // a subfolder listing that failed: the archive would be incomplete
   std::vector<fs::WalkFailure> unlisted;  // folders the walk was not let into, or found gone
   EngineRun run;
-  run.flags = options.engineFlags;
+  run.flags = options.engineFlags | (options.dryRun ? kEngineDryRun : 0u);
   run.excludes = options.excludes;
+  run.level = options.level;
+  run.workers = options.threads;
+  run.password = &options.password;
   run.onMessage = options.onEngineMessage;
   run.onProgress = [&](uint64_t done, uint64_t total) {
     services.FolderProgress(position, count, folder, done, total);
@@ -185,7 +199,7 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
       });
     }
   }
-  if (result == ZP_OK || result == ZP_WARN_SKIPPED) {
+  if (!options.dryRun && (result == ZP_OK || result == ZP_WARN_SKIPPED)) {
     if (zipFiles && fs::FileExists(zipFiles->ZipFileName())) services.ArchiveMade(zipFiles->ZipFileName());
   }
   p.Step(172, [&] { zipFiles.reset(); });
@@ -211,16 +225,33 @@ FolderOutcome ArchiveFolder(std::string folder, const ArchivePathRule& archivePa
                         ? shown
                         : "the archive was not made: an error was reported at line " + std::to_string(p.CurrentLine());
   NameUnlistedFolders(unlisted, outcome);
+  outcome.choices = ChoicesOf(options);
   outcome.seconds = SecondsSince(start);
   return outcome;
 }
 
-FolderOutcome NotRun(const PlannedFolder& planned, FolderStatus status) {
+// A missing output folder, when the run may create it and the user agrees:
+// made with its parents.  False (the folder is still missing) otherwise.
+bool CreateOutputIfAgreed(const std::string& output, WindowServices& services, const RunOptions& options,
+                          RunAccount& account) {
+  if (!options.createOutput || output.empty() || !services.ConfirmCreateFolder(output)) return false;
+  std::string error;
+  if (!fs::CreateFolders(output, error)) {
+    services.ShowMessage("The folder " + output + " could not be created: " + error);
+    return false;
+  }
+  account.outputCreated = true;
+  services.FolderCreated(output);
+  return true;
+}
+
+FolderOutcome NotRun(const PlannedFolder& planned, FolderStatus status, const RunOptions& options) {
   FolderOutcome outcome;
   outcome.folder = planned.folder;
   outcome.archivePath = planned.archivePath;
   outcome.renamed = planned.renamed;
   outcome.status = status;
+  outcome.choices = ChoicesOf(options);
   return outcome;
 }
 
@@ -238,7 +269,22 @@ std::string ArchivePathFor(const std::string& outputFolder, const std::string& l
   return prefix + lastPart + kArchiveSuffix;
 }
 
+NameStamp NameStampNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  char date[16];
+  char time[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+  std::strftime(time, sizeof time, "%H%M%S", &local);
+  return NameStamp{date, time};
+}
+
 std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders, const std::string& outputFolder) {
+  return PlanArchives(folders, outputFolder, kDefaultNamePattern, NameStamp{});
+}
+
+std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders, const std::string& outputFolder,
+                                        const std::string& pattern, const NameStamp& stamp) {
   std::vector<PlannedFolder> plan;
   plan.reserve(folders.size());
   std::unordered_map<std::string, size_t> firstListing;  // folder key -> its plan position
@@ -256,7 +302,7 @@ std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders,
       plan.push_back(planned);
       continue;
     }
-    std::string base = ArchivePathFor(outputFolder, fs::SplitAtSeparator(folder).back());
+    std::string base = ArchivePathFor(outputFolder, ArchiveStem(pattern, fs::SplitAtSeparator(folder).back(), stamp));
     std::string stem = base.substr(0, base.size() - std::string(kArchiveSuffix).size());
     planned.archivePath = base;
     for (int n = 2; usedPaths.count(FoldCase(planned.archivePath)) > 0; ++n) {
@@ -297,6 +343,7 @@ RunAccount RunBatch(WindowServices& services, const RunOptions& options) {
   Clock::time_point start = Clock::now();
   RunAccount account;
   account.started = LocalTimeNow();
+  const NameStamp stamp = NameStampNow();
   Procedure p("in Brevanta.Form1.PushButton2_Click ", services);
   std::string output;
   std::vector<PlannedFolder> plan;
@@ -307,7 +354,7 @@ RunAccount RunBatch(WindowServices& services, const RunOptions& options) {
     // archives elsewhere.
     if (p.Test(104, [&] {
           output = services.OutputFolder();
-          return fs::IsFolder(output);
+          return fs::IsFolder(output) || options.dryRun || CreateOutputIfAgreed(output, services, options, account);
         })) {
       account.outputFolder = output;
       // Every archive path is known before the first is written, so no
@@ -316,7 +363,7 @@ RunAccount RunBatch(WindowServices& services, const RunOptions& options) {
         std::vector<std::string> folders;
         int64_t n = services.FolderCount();
         for (int64_t i = 1; i <= n; ++i) folders.push_back(services.FolderAt(i));
-        plan = PlanArchives(folders, output);
+        plan = PlanArchives(folders, output, options.namePattern, stamp);
       });
       PlannedFolder current;
       p.ForLoop(
@@ -341,7 +388,7 @@ RunAccount RunBatch(WindowServices& services, const RunOptions& options) {
           });
       // Folders the run did not reach are in the account too.
       for (size_t k = nextUnrun; k < plan.size(); ++k)
-        if (!plan[k].repeat) account.folders.push_back(NotRun(plan[k], FolderStatus::kStopped));
+        if (!plan[k].repeat) account.folders.push_back(NotRun(plan[k], FolderStatus::kStopped, options));
       // A run stopped by closing the window ends without "Done.".
       if (!fs::StopRequested()) {
         p.Step(124, [&] { services.ShowDone(DoneMessage(account), account); });

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "code_module.h"
 #include "run_account.h"
 #include "window_services.h"
 
 namespace core {
 
+// The archive name pattern a run gets when it asks for none: the folder's
+// last path part.
+constexpr const char* kDefaultNamePattern = "{name}";
+
 // What a front end may ask of a run besides the list and the output folder.
+// The defaults make the archives every run made before these choices existed.
 struct RunOptions {
   uint32_t engineFlags = 0;  // EngineRunFlag bits: no verify, skip unchanged
   // Hidden (and system) files and folders go into the archives too; by
@@ -20,6 +26,22 @@ struct RunOptions {
   // Exclude patterns (see pathrules/exclude_rules.h): what they match is left
   // out by rule, and a folder they match is not descended.
   std::vector<std::string> excludes;
+  int level = kEngineDefaultLevel;  // 0 (store) to 12; the default is the engine's (6)
+  unsigned threads = 0;             // compression threads; 0: every CPU the process may use
+  // The archive's name less ".zip": {name} the folder's last path part,
+  // {date} the run's local date (YYYY-MM-DD), {time} its local time (HHMMSS).
+  std::string namePattern = kDefaultNamePattern;
+  // A missing output folder is created (with its parents) once the window
+  // services agree (ConfirmCreateFolder); otherwise the run ends with "The
+  // folder does not exist." as it always did.
+  bool createOutput = false;
+  // Plan every folder and count what its archive would hold (the outcome's
+  // files, folders and bytes read), writing nothing; a missing output
+  // folder is neither refused nor created.
+  bool dryRun = false;
+  // Not empty: every file entry is encrypted with AES-256 (WinZip AE-2).
+  // Never stored, reported or shown; the front end wipes it after the run.
+  std::string password;
   // Every engine message as it arrives, entry lines included (a verbose
   // terminal shows them).
   std::function<void(const std::string& message)> onEngineMessage;
@@ -42,6 +64,26 @@ struct PlannedFolder {
 // a file system that ignores it), gets " (2)", " (3)", ... before ".zip".  The very same folder listed again
 // is marked as a repeat.
 std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders, const std::string& outputFolder);
+
+// The moment a run's names are stamped with: its local date (YYYY-MM-DD) and
+// time (HHMMSS), taken once when the run starts.
+struct NameStamp {
+  std::string date;
+  std::string time;
+};
+NameStamp NameStampNow();
+
+// PlanArchives with the archive's name made from `pattern` (RunOptions::
+// namePattern); clashes are numbered on the names the pattern gives.
+std::vector<PlannedFolder> PlanArchives(const std::vector<std::string>& folders, const std::string& outputFolder,
+                                        const std::string& pattern, const NameStamp& stamp);
+
+// Why a name pattern cannot be used (an unknown or unclosed {...}, a path
+// separator, nothing left of the name), or empty text when it can.
+std::string NamePatternProblem(const std::string& pattern);
+// The archive's name less ".zip" for a folder whose last path part is
+// `lastPart`.  The pattern must have no problem.
+std::string ArchiveStem(const std::string& pattern, const std::string& lastPart, const NameStamp& stamp);
 
 // Archives one folder and every subfolder at every depth into
 // output folder + folder's last path part + ".zip".  Reports its own failures

@@ -1,6 +1,7 @@
 #include "code_module.h"
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,8 @@ namespace {
 
 static_assert(uint32_t{kEngineNoVerify} == uint32_t{ZP_RUN_NO_VERIFY} &&
                   uint32_t{kEngineSkipUnchanged} == uint32_t{ZP_RUN_SKIP_UNCHANGED} &&
-                  uint32_t{kEngineCheckUnchanged} == uint32_t{ZP_RUN_CHECK_UNCHANGED},
+                  uint32_t{kEngineCheckUnchanged} == uint32_t{ZP_RUN_CHECK_UNCHANGED} &&
+                  uint32_t{kEngineDryRun} == uint32_t{ZP_RUN_DRY_RUN},
               "the binding's flags are the engine's");
 
 constexpr const char* kEngineBaseName = "zip32";
@@ -110,6 +112,7 @@ ZpOptions OptionsRecord(const EngineOptions& o, const std::string& root) {
   options.freshen = o.freshen;
   options.level = 0;
   options.date = nullptr;
+  options.encrypt = o.encrypt;
   options.rootDirectory = root.c_str();
   return options;
 }
@@ -190,7 +193,21 @@ int32_t EnginePrint(const char* buffer, int32_t length) {
   return fs::YieldToEvents() ? 0 : 1;
 }
 
-int32_t EnginePassword(char*, int32_t, const char*, const char*) { return 1; }
+int32_t EnginePassword(char* buffer, int32_t size, const char*, const char*) {
+  const EngineRun* run = CurrentRun().run;
+  if (run == nullptr || run->password == nullptr || run->password->empty() || buffer == nullptr ||
+      size <= static_cast<int32_t>(run->password->size()))
+    return 1;
+  std::memcpy(buffer, run->password->data(), run->password->size());
+  buffer[run->password->size()] = '\0';
+  return 0;
+}
+
+void WipeText(std::string& text) {
+  volatile char* bytes = text.data();
+  for (size_t i = 0; i < text.size(); ++i) bytes[i] = 0;
+  text.clear();
+}
 
 char* EngineComment(char* comment) { return comment; }
 
@@ -201,6 +218,7 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   ZpCallbacks callbacks{&EnginePrint, &EnginePassword, &EngineComment, nullptr};
   std::string root = RootDirectoryForEngine(o.rootDirectory, fs::NamesIgnoreCase());
   ZpOptions options = OptionsRecord(o, root);
+  if (run != nullptr && run->password != nullptr && !run->password->empty()) options.encrypt = 1;
 
   const EngineLink& link = Link(EngineLibraryPath());
   if (!link.library.Loaded()) {
@@ -220,10 +238,14 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
   auto archiveEx = run != nullptr
                        ? FindCall<int32_t(ZP_CALL*)(int32_t, char*, char**, ZpRunRecord*)>(link, "ZpArchiveEx", noExtension)
                        : nullptr;
-  if (run != nullptr && archiveEx == nullptr && (run->flags != 0 || !run->excludes.empty())) {
+  const bool asksMore = run != nullptr && (run->flags != 0 || !run->excludes.empty() ||
+                                           run->level != kEngineDefaultLevel || run->workers != 0);
+  if (asksMore && archiveEx == nullptr) {
     // An engine that cannot honour a request is not run as if it had been
     // asked nothing.
-    messageText = "The zip engine " + link.path + " cannot verify, skip unchanged archives or exclude entries: " + noExtension + "\n";
+    messageText = "The zip engine " + link.path +
+                  " cannot verify, skip unchanged archives, exclude entries, choose a level or a number of threads: " +
+                  noExtension + "\n";
     return kEngineUnavailable;
   }
   init(&callbacks);
@@ -241,6 +263,11 @@ int32_t ZipWithEngine(int32_t count, std::string& archiveName, std::vector<std::
     record.size = sizeof record;
     record.version = ZP_RUN_RECORD_VERSION;
     record.flags = run->flags;
+    if (run->level != kEngineDefaultLevel) {
+      record.flags |= ZP_RUN_LEVEL;
+      record.level = static_cast<uint32_t>(run->level);
+    }
+    record.workers = run->workers;
     record.progress = &OnProgress;
     record.leftOut = &OnLeftOut;
     record.context = run;

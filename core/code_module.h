@@ -46,7 +46,11 @@ enum EngineRunFlag : uint32_t {
   kEngineNoVerify = 1u << 0,        // do not read the new archive back before it takes its name
   kEngineSkipUnchanged = 1u << 1,   // leave an archive that already holds exactly these entries
   kEngineCheckUnchanged = 1u << 2,  // ... only when every entry's data also passes its CRC
+  kEngineDryRun = 1u << 4,          // count what the archive would hold; write nothing
 };
+
+// The level a run gets when it asks for none (the engine's own default, 6).
+constexpr int kEngineDefaultLevel = -1;
 
 // What one run asks besides the options, and what the engine reports back.
 // Engines without the run record still make archives; they report no
@@ -55,6 +59,11 @@ struct EngineRun {
   // In.
   uint32_t flags = 0;
   std::vector<std::string> excludes;  // exclude patterns (the engine's run record, version 2)
+  int level = kEngineDefaultLevel;  // 0 (store) to 12, or the engine's default
+  unsigned workers = 0;             // compression threads; 0: every CPU the process may use
+  // Not null and not empty: every file entry is encrypted with AES-256 with
+  // this password, which the engine asks for through EnginePassword.
+  const std::string* password = nullptr;
   std::function<void(uint64_t bytesDone, uint64_t bytesTotal)> onProgress;
   // Every message as the engine sends it (empty keep-alive messages left out).
   std::function<void(const std::string& message)> onMessage;
@@ -98,7 +107,13 @@ std::string RootDirectoryForEngine(const std::string& root, bool foldCase);
 
 // The engine's callbacks.
 int32_t EnginePrint(const char* buffer, int32_t length);
+// Supplies the password of the run on this thread, when it has one (0);
+// otherwise touches nothing and returns 1.
 int32_t EnginePassword(char* buffer, int32_t size, const char* prompt, const char* name);
+
+// Overwrites a text's bytes before it is cleared, so that a password does
+// not linger in memory.
+void WipeText(std::string& text);
 char* EngineComment(char* comment);
 
 }  // namespace core

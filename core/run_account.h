@@ -33,6 +33,17 @@ struct LeftOutByRule {
   std::string rule;  // "hidden", "link to a folder" or "excluded"
 };
 
+// The choices a folder's archive was made with (never the password: only
+// whether there was one).
+struct FolderChoices {
+  int level = -1;            // 0 (store) to 12; -1 the engine's default (6)
+  unsigned threads = 0;      // 0: every CPU the process may use
+  bool includeHidden = false;
+  std::vector<std::string> excludes;
+  bool encrypted = false;    // AES-256
+  std::string namePattern = "{name}";
+};
+
 struct FolderOutcome {
   std::string folder;       // as the list holds it
   std::string archivePath;  // where its archive goes (after any renaming)
@@ -55,6 +66,7 @@ struct FolderOutcome {
   // Its archiving began; false for a folder a stop kept the run from
   // reaching.
   bool begun = false;
+  FolderChoices choices;
 };
 
 struct RunAccount {
@@ -66,6 +78,7 @@ struct RunAccount {
   // folder does not exist.
   bool noFolders = false;
   bool outputMissing = false;
+  bool outputCreated = false;  // the run created the missing output folder
   double seconds = 0;        // the whole run
 };
 

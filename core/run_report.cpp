@@ -12,9 +12,11 @@ namespace {
 
 constexpr const char* kJsonSuffix = ".json";
 constexpr int kReportVersion = 1;
+constexpr int kDefaultLevel = 6;  // the engine's, when a run asks for none
 constexpr const char* kCsvFields[] = {"folder",     "archive",       "status",  "renamed",  "files", "folders",
                                       "bytes_read", "bytes_written", "seconds", "warnings", "error",
-                                      "left_out"};
+                                      "left_out",   "level",         "threads", "hidden",   "excludes", "encrypted",
+                                      "name"};
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -51,6 +53,17 @@ std::string LeftOutByRuleCsv(const FolderOutcome& f) {
   return cell;
 }
 
+// The level as a report gives it: the number the archive was made with.
+std::string LevelText(int level) { return std::to_string(level < 0 ? kDefaultLevel : level); }
+
+std::string ChoicesJson(const FolderChoices& c) {
+  std::string excludes;
+  for (const std::string& e : c.excludes) excludes += (excludes.empty() ? "" : ", ") + JsonQuoted(e);
+  return "{" + Field("level", LevelText(c.level)) + ", " + Field("threads", std::to_string(c.threads)) + ", " +
+         Field("hidden", c.includeHidden ? "true" : "false") + ", " + Field("excludes", "[" + excludes + "]") + ", " +
+         Field("encrypted", c.encrypted ? "true" : "false") + ", " + Field("name", JsonQuoted(c.namePattern)) + "}";
+}
+
 std::string OutcomeJson(const FolderOutcome& f) {
   std::string warnings;
   for (const LeftOutFile& w : f.leftOut) {
@@ -63,7 +76,7 @@ std::string OutcomeJson(const FolderOutcome& f) {
          Field("bytes_read", std::to_string(f.bytesRead)) + ", " +
          Field("bytes_written", std::to_string(f.bytesWritten)) + ", " + Field("seconds", Seconds(f.seconds)) + ", " +
          Field("warnings", "[" + warnings + "]") + ", " + Field("error", JsonQuoted(OneLine(f.error))) + ", " +
-         Field("left_out", LeftOutByRuleJson(f)) + "}";
+         Field("left_out", LeftOutByRuleJson(f)) + ", " + Field("choices", ChoicesJson(f.choices)) + "}";
 }
 
 std::string CsvCell(const std::string& text) {
@@ -102,6 +115,8 @@ std::string ReportCsv(const RunAccount& account) {
   for (const FolderOutcome& f : account.folders) {
     std::string warnings;
     for (const LeftOutFile& w : f.leftOut) warnings += (warnings.empty() ? "" : "; ") + w.path + ": " + w.reason;
+    std::string excludes;
+    for (const std::string& e : f.choices.excludes) excludes += (excludes.empty() ? "" : "; ") + e;
     const std::string cells[] = {f.folder,
                                  f.archivePath,
                                  StatusName(f.status),
@@ -113,7 +128,13 @@ std::string ReportCsv(const RunAccount& account) {
                                  Seconds(f.seconds),
                                  warnings,
                                  OneLine(f.error),
-                                 LeftOutByRuleCsv(f)};
+                                 LeftOutByRuleCsv(f),
+                                 LevelText(f.choices.level),
+                                 std::to_string(f.choices.threads),
+                                 f.choices.includeHidden ? "true" : "false",
+                                 excludes,
+                                 f.choices.encrypted ? "true" : "false",
+                                 f.choices.namePattern};
     std::string row;
     for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + CsvCell(cell);
     out += row + "\r\n";

@@ -4,7 +4,10 @@
 // JSON: {"version": 1, "started", "output", "stopped", "error", "folders":
 // [outcome...], "totals": {...}}; an outcome holds "folder", "archive",
 // "status", "renamed", "files", "folders", "bytes_read", "bytes_written",
-// "seconds", "warnings" ([{"path", "reason"}...]) and "error".
+// "seconds", "warnings" ([{"path", "reason"}...]), "error" and "choices"
+// ({"level", "threads", "hidden", "excludes", "encrypted", "name"}: how the
+// archive was made; never a password).  CSV has the choices as the last
+// columns, excludes joined with "; ".
 // CSV: a header row with the outcome's field names, then one row per folder;
 // a folder's warnings are joined in one cell as "path: reason; path: reason".
 #pragma once

@@ -48,6 +48,11 @@ class WindowServices {
   // writes them.  Called often; a window shows it without waiting.
   virtual void FolderProgress(int64_t /*position*/, int64_t /*count*/, const std::string& /*folder*/,
                               uint64_t /*bytesDone*/, uint64_t /*bytesTotal*/) {}
+  // The output folder `path` does not exist and the run may create it:
+  // true when it should.  By default it is not created.
+  virtual bool ConfirmCreateFolder(const std::string& /*path*/) { return false; }
+  // Told when the run has created the output folder `path`.
+  virtual void FolderCreated(const std::string& /*path*/) {}
   // Told when per-folder archiving has written an archive.
   virtual void ArchiveMade(const std::string& /*path*/) {}
   // The closing message of a run that reached its end: `text` starts with

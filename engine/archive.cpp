@@ -180,6 +180,20 @@ int Finish(int rc, Reporter& reporter, int skipped, int changed = 0, bool warned
   return skipped > 0 || changed > 0 || warned ? ZP_WARN_SKIPPED : ZP_OK;
 }
 
+// A dry run: what the archive would hold, counted without creating a file.
+int CountOnly(const ArchiveRequest& request, const Target& target, Reporter& reporter) {
+  std::vector<os::FileId> exclude;
+  if (target.exists) exclude.push_back(target.id);
+  Plan plan;
+  if (int rc = PlanRun(request, exclude, reporter, plan); rc != ZP_OK) return rc;
+  RunAccount& account = reporter.Account();
+  for (const PlannedEntry& e : plan.entries) {
+    ++(e.isFolder ? account.folders : account.files);
+    if (!e.isFolder) account.bytesRead += e.info.size;
+  }
+  return Finish(ZP_OK, reporter, plan.skipped);
+}
+
 }  // namespace
 
 int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSink& sink) {
@@ -196,6 +210,7 @@ int WriteArchiveTo(const ArchiveRequest& request, Reporter& reporter, ArchiveSin
 int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks& hooks) {
   Target target;
   if (int rc = ExamineTarget(request, reporter, target); rc != ZP_OK) return rc;
+  if (request.dryRun) return CountOnly(request, target, reporter);
   std::unique_ptr<OldArchive> old;
   if (int rc = OpenOldArchive(request, target, reporter, old); rc != ZP_OK) return rc;
 
@@ -220,7 +235,8 @@ int RunArchive(const ArchiveRequest& request, Reporter& reporter, const RunHooks
 
   WriteOutcome written = WriteIntoTemporary(request, reporter, plan, old.get(), merged.slots, sink, hooks);
   if (written.rc == ZP_OK && request.verify)
-    written.rc = VerifyWritten(sink, written.written, WorkerCount(request), reporter, written.error);
+    written.rc = VerifyWritten(sink, written.written, WorkerCount(request), reporter, written.error,
+                               request.password.Text(), written.keys.get());
   if (reporter.Stopped()) written.rc = ZP_ERR_CANCELLED;
   if (written.rc == ZP_OK) old.reset();  // let go of the older archive before replacing it
   if (int rc = CommitOrDiscard(written.rc, written.error, target.path, sink, reporter); rc != ZP_OK) return rc;

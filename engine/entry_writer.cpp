@@ -1,9 +1,15 @@
 #include "entry_writer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <zlib.h>
 
+#include "aes_entry.h"
 #include "entry_header.h"
 #include "pipeline.h"
 #include "zip32.h"
@@ -32,6 +38,53 @@ struct EntryResult {
   }
 };
 
+// The salts and keys of an encrypted archive's file entries, derived on
+// threads of their own ahead of the writer: deriving (1000 rounds of
+// PBKDF2-HMAC-SHA1 for every entry) costs about 2 ms an entry, more than
+// compressing a small file, and would otherwise hold the one writer thread.
+class KeyMaker {
+ public:
+  KeyMaker(const std::string& password, size_t count, unsigned threads) : password_(password), keys_(count) {
+    ready_.assign(count, 0);
+    for (unsigned i = 0; i < std::max(1u, threads) && i < count; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~KeyMaker() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+  KeyMaker(const KeyMaker&) = delete;
+  KeyMaker& operator=(const KeyMaker&) = delete;
+  // The keys of file `index`, or null when not ready within `timeout`.
+  const AesEntryKeys* WaitFor(size_t index, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    if (!made_.wait_for(lock, timeout, [&] { return ready_[index] != 0; })) return nullptr;
+    return &keys_[index];
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      size_t index = next_.fetch_add(1);
+      if (index >= keys_.size() || stop_) return;
+      DeriveWritingKeys(password_, keys_[index]);
+      {
+        std::lock_guard lock(mutex_);
+        ready_[index] = 1;
+      }
+      made_.notify_all();
+    }
+  }
+
+  const std::string& password_;
+  std::vector<AesEntryKeys> keys_;
+  std::vector<char> ready_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable made_;
+  std::vector<std::thread> threads_;
+};
+
 // The entries of one archive, written in order while the pipeline
 // compresses the files ahead of the writer.
 class EntryWriter {
@@ -47,6 +100,10 @@ class EntryWriter {
     Pipeline pipeline(WorkerCount(request_), request_.level, request_.verify);
     if (pieceHook) pipeline.SetPieceHook(pieceHook);
     pipeline.Start(jobs);
+    if (!request_.password.Empty()) {
+      keys_ = std::make_shared<AesKeyCache>();
+      keyMaker_ = std::make_unique<KeyMaker>(request_.password.Text(), jobs.size(), WorkerCount(request_));
+    }
     ZipWriter zip(sink);
     if (!zip.Open()) return Failed(outcome, ZP_ERR_WRITE, zip.Error());
     for (const ArchiveSlot& slot : slots_) {
@@ -67,6 +124,7 @@ class EntryWriter {
     pipeline.Stop();
     if (!zip.Close()) return Failed(outcome, ZP_ERR_WRITE, zip.Error());
     outcome.written = zip.TakeWritten();
+    outcome.keys = keys_;
     reporter_.Account().bytesWritten = sink.Size();
     outcome.rc = ZP_OK;
     return outcome;
@@ -123,7 +181,23 @@ class EntryWriter {
     if (head == nullptr) return failure;
     if (!head->ok) return LeaveOut(pipeline, job, e, head->error);
     const uint16_t method = head->stored ? kMethodStored : kMethodDeflated;
-    if (!zip.BeginEntry(HeaderFor(e, method))) return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
+    EntryHeader header = HeaderFor(e, method);
+    std::unique_ptr<AesEntryCipher> cipher;
+    if (!request_.password.Empty()) {
+      std::string why;
+      const AesEntryKeys* keys = nullptr;
+      while ((keys = keyMaker_->WaitFor(job, Reporter::kTickInterval)) == nullptr)
+        if (!reporter_.Tick()) return EntryResult::Failure(ZP_ERR_CANCELLED);
+      cipher = AesEntryCipher::FromKeys(*keys, keys_.get(), why);
+      if (!cipher) return EntryResult::Failure(ZP_ERR_INTERNAL, "cannot encrypt " + e.entryName + ": " + why);
+      header.aes = true;
+      header.zip64 = header.zip64 || MaxEntryBytes(e.info.size) + kAesOverhead >= kZip64Limit;
+    }
+    if (!zip.BeginEntry(header)) return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
+    if (cipher) {
+      const std::vector<uint8_t> start = cipher->Header();
+      if (!zip.WriteData(start.data(), start.size())) return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
+    }
     uint64_t raw = 0, packed = 0;
     uint32_t crc = 0;
     bool grew = false;
@@ -136,8 +210,16 @@ class EntryWriter {
         reporter_.Line("error: " + why);
         return EntryResult::Failure(ZP_ERR_READ, why);
       }
-      if (!zip.WritePiece(piece->data.data(), piece->dataSize, piece->rawSize, piece->crc, piece->packedCrc))
+      if (cipher) {
+        // Encrypted where it lies; the check before the rename compares the
+        // encrypted bytes with what was written and decrypts the whole entry
+        // (aes_verify.h), so no piece is recorded.
+        if (!cipher->Encrypt(piece->data.data(), piece->dataSize))
+          return EntryResult::Failure(ZP_ERR_INTERNAL, "cannot encrypt " + e.entryName);
+        if (!zip.WriteData(piece->data.data(), piece->dataSize)) return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
+      } else if (!zip.WritePiece(piece->data.data(), piece->dataSize, piece->rawSize, piece->crc, piece->packedCrc)) {
         return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
+      }
       crc = k == 0 ? piece->crc
                    : static_cast<uint32_t>(crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->rawSize)));
       raw += piece->rawSize;
@@ -145,6 +227,11 @@ class EntryWriter {
       grew = grew || piece->grew;
       reporter_.Progress(piece->rawSize);
       pipeline.Release(first + k);
+    }
+    if (cipher) {
+      uint8_t code[kAesCodeSize];
+      if (!cipher->Code(code)) return EntryResult::Failure(ZP_ERR_INTERNAL, "cannot encrypt " + e.entryName);
+      if (!zip.WriteData(code, sizeof code)) return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
     }
     if (!zip.EndEntry(raw, crc)) return EntryResult::Failure(ZP_ERR_WRITE, zip.Error());
     EntryResult r;
@@ -210,6 +297,8 @@ class EntryWriter {
   const Plan& plan_;
   OldArchive* old_;
   const std::vector<ArchiveSlot>& slots_;
+  std::shared_ptr<AesKeyCache> keys_;
+  std::unique_ptr<KeyMaker> keyMaker_;
 };
 
 }  // namespace

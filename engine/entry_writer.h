@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "aes_entry.h"
 #include "merge.h"
 #include "old_archive.h"
 #include "plan.h"
@@ -26,6 +28,7 @@ struct WriteOutcome {
   int leftOut = 0;                     // files that could not be read, left out
   int changed = 0;                     // files that changed while they were read
   WrittenArchive written;              // what was written, for the read-back check
+  std::shared_ptr<AesKeyCache> keys;   // the keys of encrypted entries, for the same check
 };
 
 // The compression threads of a run: as the request says, else one per CPU

@@ -191,6 +191,13 @@ void Pipeline::Process(const Piece& piece, PieceResult& result, WorkerState& wor
   }
   result.rawSize = n;
   result.crc = static_cast<uint32_t>(libdeflate_crc32(0, raw.data(), n));
+  if (level_ == 0) {
+    // Level 0 stores every entry: its bytes are only copied.
+    HandOverRaw(raw, n, result);
+    result.stored = true;
+    result.packedCrc = result.crc;
+    return;
+  }
 
   // The piece's 64 KiB windows, as runs of compressible and of
   // already-compressed bytes; a later chunk looks only once its entry is

@@ -40,7 +40,8 @@
 // deflate stream, so a file that mixes text and noise spends no time on the
 // noise (libdeflate is slower on noise than on text).  An entry whose first
 // piece is all noise is stored; a one-piece entry that deflate does not
-// shrink is stored too.  A chunked entry's decision is made once, by the
+// shrink is stored too.  At level 0 every entry is stored and nothing is
+// deflated or judged.  A chunked entry's decision is made once, by the
 // worker of its first chunk; the other chunks' workers wait for it.
 //
 // A file may change while it is read.  Each file is opened once and every

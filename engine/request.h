@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto.h"
 #include "message_text.h"
 
 namespace zp {
@@ -32,6 +33,8 @@ struct ArchiveRequest {
   // Exclude patterns (see pathrules/exclude_rules.h), matched against each
   // entry's path relative to the deepest folder that holds every name.
   std::vector<std::string> excludes;
+  bool dryRun = false;         // count what the archive would hold; write nothing
+  crypto::SecretText password; // not empty: every file entry is encrypted with AES-256 (aes_entry.h)
 };
 
 // Why an entry was left out by a rule of the run rather than by a failure.

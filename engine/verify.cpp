@@ -10,6 +10,8 @@
 #include <new>
 #include <thread>
 
+#include "aes_entry.h"
+#include "aes_verify.h"
 #include "byte_buffer.h"
 #include "zip32.h"
 
@@ -56,10 +58,17 @@ class WrittenImage : public ByteSource {
   const WrittenArchive& written_;
 };
 
-// The reader's view of the records must be what the writer wrote.
-bool CheckRecords(const WrittenArchive& written, std::string& error) {
+// The reader's view of the records must be what the writer wrote.  The
+// entries as the reader found them are kept in `read`, for the check of the
+// encrypted ones.
+bool CheckRecords(const WrittenArchive& written, std::vector<ZipEntry>& read, std::string& error) {
   WrittenImage image(written);
   ZipReader reader;
+  // Encrypted entries are the writer's own when it was given a password;
+  // the reader takes their records as they are.
+  if (std::any_of(written.entries.begin(), written.entries.end(),
+                  [](const WrittenEntry& w) { return w.method == kMethodAes; }))
+    reader.AcceptAesEntries();
   if (!reader.Open(image, error)) return false;
   const std::vector<ZipEntry>& entries = reader.Entries();
   if (entries.size() != written.entries.size()) {
@@ -80,6 +89,7 @@ bool CheckRecords(const WrittenArchive& written, std::string& error) {
       return false;
     }
   }
+  read = entries;
   return true;
 }
 
@@ -293,27 +303,32 @@ class WrittenFile : public ByteSource {
 }  // namespace
 
 int VerifyArchive(ByteSource& file, const WrittenArchive& written, unsigned workers, Reporter& reporter,
-                  std::string& error) {
+                  std::string& error, const std::string& password, const AesKeyCache* keys) {
   std::string reason;
-  if (!CheckRecords(written, reason)) {
+  std::vector<ZipEntry> entries;
+  if (!CheckRecords(written, entries, reason)) {
     error = "the written file failed its check: " + reason;
     return ZP_ERR_WRITE;
   }
   Checker checker(file, written);
   checker.Plan();
   int rc = checker.Run(workers, reporter, reason);
+  // Every byte is as written; an encrypted entry must also decrypt with the
+  // run's password to its own size and CRC, its authentication code intact.
+  if (rc == ZP_OK)
+    rc = VerifyEncryptedEntries(file, entries, written.entries, password, reporter, reason, keys);
   if (rc == ZP_ERR_WRITE) error = "the written file failed its check: " + reason;
   return rc;
 }
 
 int VerifyWritten(FileSink& sink, const WrittenArchive& written, unsigned workers, Reporter& reporter,
-                  std::string& error) {
+                  std::string& error, const std::string& password, const AesKeyCache* keys) {
   if (!sink.Flush()) {
     error = sink.Error();
     return ZP_ERR_WRITE;
   }
   WrittenFile file(sink);
-  return VerifyArchive(file, written, workers, reporter, error);
+  return VerifyArchive(file, written, workers, reporter, error, password, keys);
 }
 
 }  // namespace zp

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "aes_entry.h"
 #include "request.h"
 #include "sink.h"
 #include "zip_reader.h"
@@ -36,12 +37,14 @@ namespace zp {
 // Returns ZP_OK, ZP_ERR_WRITE with `error` naming what failed, or
 // ZP_ERR_CANCELLED when the message sink asked to stop.  Keeps the message
 // sink called while it works.
+// With a `password`, encrypted entries are also decrypted and checked by
+// aes_verify.h once every byte compares.
 int VerifyArchive(ByteSource& file, const WrittenArchive& written, unsigned workers, Reporter& reporter,
-                  std::string& error);
+                  std::string& error, const std::string& password = std::string(), const AesKeyCache* keys = nullptr);
 
 // VerifyArchive on the temporary file of `sink`, once its buffer is written
 // out.
 int VerifyWritten(FileSink& sink, const WrittenArchive& written, unsigned workers, Reporter& reporter,
-                  std::string& error);
+                  std::string& error, const std::string& password = std::string(), const AesKeyCache* keys = nullptr);
 
 }  // namespace zp

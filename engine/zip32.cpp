@@ -12,6 +12,7 @@
 
 #include "archive.h"
 #include "exclude_rules.h"
+#include "crypto.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ struct OptionName {
 // than silently made some other way.
 const OptionName kUnsupported[] = {
     {&ZpOptions::includeSuffixes, "store files with given suffixes"},
-    {&ZpOptions::encrypt, "encryption"},
     {&ZpOptions::volumeLabel, "volume label"},
     {&ZpOptions::extraAttributes, "extra file attributes"},
     {&ZpOptions::excludeByDate, "exclude files by date"},
@@ -54,15 +54,33 @@ const OptionName kUnsupported[] = {
     {&ZpOptions::repair, "repair"},
 };
 
+// The longest password the supplier may give, in bytes.
+constexpr int32_t kPasswordBufferSize = 1024;
+
+// Asks the password supplier once for the run's password; empty when it
+// gives none.
+zp::crypto::SecretText AskPassword(const ZpCallbacks& callbacks, const char* archivePath) {
+  if (callbacks.password == nullptr) return {};
+  char buffer[kPasswordBufferSize + 1] = {};
+  int32_t rc = callbacks.password(buffer, kPasswordBufferSize, "Password", archivePath);
+  buffer[kPasswordBufferSize] = '\0';
+  zp::crypto::SecretText password(rc == 0 ? std::string(buffer) : std::string());
+  zp::crypto::Wipe(buffer, sizeof buffer);
+  return password;
+}
+
 bool Print(const ZpCallbacks& callbacks, const std::string& text) {
   if (callbacks.print == nullptr) return true;
   return callbacks.print(text.data(), static_cast<int32_t>(text.size())) == 0;
 }
 
+constexpr int kDefaultLevel = 6;
+constexpr uint32_t kMaxLevel = 12;  // libdeflate's slowest and smallest
+
 int LevelOf(char byte) {
-  if (byte == 0) return 6;
+  if (byte == 0) return kDefaultLevel;
   if (byte >= 1 && byte <= 9) return byte;
-  if (byte >= '1' && byte <= '9') return byte - '0';
+  if (byte >= '0' && byte <= '9') return byte - '0';
   return -1;
 }
 
@@ -88,13 +106,26 @@ bool ReadExcludes(const ZpRunRecord* run, zp::ArchiveRequest& request, std::stri
 }
 
 // Reads the fields of the run record that the caller's version has whole.
-bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunAccount& account) {
+// `levelAsked` is the level the record asks for, -1 when it asks for none
+// or is too short to hold it.
+bool ReadRunRecord(const ZpRunRecord* run, zp::ArchiveRequest& request, zp::RunAccount& account,
+                   int64_t& levelAsked) {
+  levelAsked = -1;
   if (run == nullptr) return true;
   if (run->size < ZP_RUN_RECORD_MIN_SIZE || run->version == 0) return false;
   const uint32_t flags = run->flags;
   request.verify = (flags & ZP_RUN_NO_VERIFY) == 0;
   request.skipUnchanged = (flags & ZP_RUN_SKIP_UNCHANGED) != 0;
   request.checkUnchanged = (flags & ZP_RUN_CHECK_UNCHANGED) != 0;
+  request.dryRun = (flags & ZP_RUN_DRY_RUN) != 0;
+  if ((flags & ZP_RUN_LEVEL) != 0) {
+    // A record too short to hold the level cannot ask for one: the run is
+    // refused rather than made at a level nobody chose.
+    const bool held = ZP_HOLDS(run, level);
+    levelAsked = held ? static_cast<int64_t>(run->level) : -1;
+    request.level = held && run->level <= kMaxLevel ? static_cast<int>(run->level) : -1;
+  }
+  if (ZP_HOLDS(run, workers)) request.workers = run->workers;
   // The callbacks need their context: without it whole, neither is called.
   if (!ZP_HOLDS(run, context)) return true;
   void* context = run->context;
@@ -187,8 +218,10 @@ int32_t Archive(const ZpCallbacks& callbacks, int32_t count, char* archivePath, 
   }
   {
     zp::ArchiveRequest request;
+    request.level = level;
     zp::RunAccount account;
-    if (!ReadRunRecord(run, request, account)) {
+    int64_t levelAsked = -1;
+    if (!ReadRunRecord(run, request, account, levelAsked)) {
       Print(callbacks, "error: the run record is too short or has no version\n");
       return ZP_ERR_ARGS;
     }
@@ -214,7 +247,22 @@ int32_t Archive(const ZpCallbacks& callbacks, int32_t count, char* archivePath, 
     request.update = o.update != 0;
     request.freshen = o.freshen != 0;
     request.latestTime = o.latestTime != 0;
-    request.level = level;
+    if (o.encrypt != 0) {
+      if (request.update || request.freshen) {
+        Print(callbacks, "error: encryption cannot be combined with update or freshen\n");
+        return ZP_ERR_UNSUPPORTED;
+      }
+      request.password = AskPassword(callbacks, archivePath);
+      if (request.password.Empty()) {
+        Print(callbacks, "error: encryption was asked for, but the password supplier gave no password\n");
+        return ZP_ERR_ARGS;
+      }
+    }
+    if (request.level < 0) {
+      Print(callbacks, levelAsked < 0 ? std::string("error: the run record is too short to hold the level\n")
+                                      : "error: compression level " + std::to_string(levelAsked) + " is not 0 to 12\n");
+      return ZP_ERR_UNSUPPORTED;
+    }
     zp::Reporter reporter([&callbacks](const std::string& text) { return Print(callbacks, text); });
     reporter.Account() = std::move(account);
     int32_t rc = zp::RunArchive(request, reporter);
@@ -242,7 +290,7 @@ ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions* options) {
   state.options = options != nullptr ? *options : ZpOptions{};
   state.options.rootDirectory = nullptr;
   state.options.date = nullptr;
-  if (options != nullptr) options->encryptionAvailable = 0;
+  if (options != nullptr) options->encryptionAvailable = 1;
   // Copying the root directory's text is the one step that may fail (out of
   // memory); the root is then taken as the current folder's, and ZpArchive
   // refuses the run rather than resolve names against another folder.

@@ -127,8 +127,11 @@ enum ZpResult {
  * window can repaint.  Returning non-zero cancels the run (ZP_ERR_CANCELLED). */
 typedef int32_t (ZP_CALL *ZpPrintFn)(const char *message, int32_t length);
 
-/* The password supplier: buffer, its size, a prompt and the entry name.  This
- * engine never encrypts, so it never calls it. */
+/* The password supplier: buffer, its size, a prompt and the archive's path.
+ * Called once, at the start of a run whose options ask for encryption.  It
+ * writes the password (UTF-8, at most `size` bytes) NUL-terminated into the
+ * buffer and returns 0; any other result gives no password and the run is
+ * refused (ZP_ERR_ARGS).  The engine wipes its copies when the run ends. */
 typedef int32_t (ZP_CALL *ZpPasswordFn)(char *buffer, int32_t size, const char *prompt,
                                         const char *name);
 
@@ -151,7 +154,12 @@ typedef struct ZpCallbacks {
  * never silently ignores an option it was asked for. */
 typedef struct ZpOptions {
     int32_t includeSuffixes;     /*   0: unsupported: store files with given suffixes */
-    int32_t encrypt;             /*   4: unsupported: encrypt the entries */
+    /*   4: encrypt every file entry with AES-256 in WinZip's AE-2 format
+     * (method 99, extra field 0x9901), the password from the password
+     * supplier.  Entry names, sizes and times stay readable.  Not with
+     * update or freshen (ZP_ERR_UNSUPPORTED).  The traditional ZIP
+     * encryption is never written. */
+    int32_t encrypt;
     int32_t systemAndHidden;     /*   8: also archive hidden and system entries */
     int32_t volumeLabel;         /*  12: unsupported: store the volume label */
     int32_t extraAttributes;     /*  16: unsupported: extra file attributes */
@@ -175,10 +183,12 @@ typedef struct ZpOptions {
     int32_t askComment;          /*  88: unsupported: ask for an archive comment */
     int32_t adjustSfxOffsets;    /*  92: unsupported: adjust self-extractor offsets */
     int32_t privileges;          /*  96: unsupported: store privileges */
-    int32_t encryptionAvailable; /* 100: output: the engine writes 0 (no encryption) */
+    int32_t encryptionAvailable; /* 100: output: the engine writes 1 (AES encryption) */
     int32_t repair;              /* 104: unsupported: repair the archive */
     /* 108: compression level: 0 for the default (6), 1 to 9, or the digits
-     * '1' to '9'.  Any other value refuses the run. */
+     * '0' to '9', where '0' stores every entry without compressing it.  Any
+     * other value refuses the run.  The run record may ask for levels 10 to
+     * 12 (ZP_RUN_LEVEL). */
     char level;
     char padding[3];             /* 109: zero */
     /* 112: the date text for the date filters; unused (the filters are
@@ -196,7 +206,7 @@ typedef struct ZpOptions {
 ZP_EXPORT int32_t ZP_CALL ZpInit(const ZpCallbacks *callbacks);
 
 /* Keeps a copy of the options (and of the root directory text) for the next
- * ZpArchive on this thread; null means all options off.  Writes 0 into
+ * ZpArchive on this thread; null means all options off.  Writes 1 into
  * encryptionAvailable.  Returns 1. */
 ZP_EXPORT int32_t ZP_CALL ZpSetOptions(ZpOptions *options);
 
@@ -237,11 +247,14 @@ ZP_EXPORT int32_t ZP_CALL ZpArchive(int32_t count, char *archivePath, char **nam
  * No call of this library lets a C++ exception out: a failure inside (or a
  * callback that throws) ends the run with ZP_ERR_INTERNAL. */
 
-#define ZP_RUN_RECORD_VERSION 2
+#define ZP_RUN_RECORD_VERSION 3
 #define ZP_RUN_RECORD_MIN_SIZE 16
 /* The size of a version 1 record: the fields up to leftOutCount (80 bytes
  * on a 64-bit build). */
 #define ZP_RUN_RECORD_V1_SIZE offsetof(ZpRunRecord, excludes)
+/* The size of a version 2 record: the fields up to changedWhileRead (136
+ * bytes on a 64-bit build). */
+#define ZP_RUN_RECORD_V2_SIZE offsetof(ZpRunRecord, level)
 
 /* Requests in ZpRunRecord.flags.  0 asks for the defaults. */
 enum ZpRunFlags {
@@ -266,7 +279,18 @@ enum ZpRunFlags {
     /* With ZP_RUN_SKIP_UNCHANGED: leave the archive only when every entry's
      * data also decompresses to its recorded size and CRC (the archive is
      * read once, no source file is); a damaged archive gets a full run. */
-    ZP_RUN_CHECK_UNCHANGED = 1u << 2
+    ZP_RUN_CHECK_UNCHANGED = 1u << 2,
+    /* (Version 3.)  `level` holds the compression level, in place of the
+     * options record's level byte: 0 stores every entry as it is (the data
+     * is only copied), 1 (fastest) to 12 (smallest, slowest; 10 to 12 are
+     * several times slower than 9).  Any other value refuses the run with
+     * ZP_ERR_UNSUPPORTED, and so does a record too short to hold `level`. */
+    ZP_RUN_LEVEL = 1u << 3,
+    /* Match the names and count what the archive would hold, writing
+     * nothing and creating no file: ZP_OK (or ZP_WARN_SKIPPED when
+     * something would be left out), `files` and `folders` the entries,
+     * `bytesRead` the source bytes they hold, `bytesWritten` 0. */
+    ZP_RUN_DRY_RUN = 1u << 4
 };
 
 /* Called on the ZpArchiveEx thread, during the call only, as entry data is
@@ -329,7 +353,13 @@ typedef struct ZpRunRecord {
     uint64_t linksLeftOut;   /* 112 out: links to folders left out */
     uint64_t excludedLeftOut;/* 120 out: entries left out by an exclude pattern */
     uint64_t changedWhileRead; /* 128 out: files archived as read while they changed size */
+    /* Version 3.  A record of version 2 (ZP_RUN_RECORD_V2_SIZE bytes) or
+     * older ends above, and its runs behave as these fields' zero values
+     * ask: the options record's level, one thread per CPU. */
+    uint32_t level;          /* 136 in: the compression level, with ZP_RUN_LEVEL */
+    uint32_t workers;        /* 140 in: compression and check threads; 0: one per CPU the process may use */
 } ZpRunRecord;
+
 
 /* Makes the archive as ZpArchive does, with the requests and account of
  * `run` (may be null).  Returns a ZpResult. */
@@ -390,7 +420,10 @@ static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, hiddenLeftOut) == 104
 static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, linksLeftOut) == 112);
 static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, excludedLeftOut) == 120);
 static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, changedWhileRead) == 128);
-static_assert(sizeof(void *) != 8 || sizeof(ZpRunRecord) == 136, "run record: 136 bytes");
+static_assert(sizeof(void *) != 8 || ZP_RUN_RECORD_V2_SIZE == 136);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, level) == 136);
+static_assert(sizeof(void *) != 8 || offsetof(ZpRunRecord, workers) == 140);
+static_assert(sizeof(void *) != 8 || sizeof(ZpRunRecord) == 144, "run record: 144 bytes");
 #endif
 
 #endif /* ORLANVEY_ZIP32_H */

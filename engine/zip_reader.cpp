@@ -1,5 +1,7 @@
 #include "zip_reader.h"
 
+#include "aes_entry.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -279,11 +281,15 @@ bool ZipReader::ReadDirectory(std::string& error) {
         !ReadZip64Extra(e.extra, wantRaw, wantPacked, wantOffset, wantDisk, e, disk))
       return damaged("lacks the Zip64 field its sizes call for");
     if (disk != 0) return damaged("names another disk");
-    if (e.flags & (zip::kFlagEncrypted | zip::kFlagStrongEncryption | zip::kFlagMaskedHeaders)) {
+    uint16_t aesMethod = 0;
+    const bool aes = acceptAes_ && (e.flags & zip::kFlagEncrypted) &&
+                     !(e.flags & (zip::kFlagStrongEncryption | zip::kFlagMaskedHeaders)) && e.method == kMethodAes &&
+                     AesMethodOf(e.extra, aesMethod) && (aesMethod == kMethodStored || aesMethod == kMethodDeflated);
+    if (!aes && (e.flags & (zip::kFlagEncrypted | zip::kFlagStrongEncryption | zip::kFlagMaskedHeaders))) {
       error = "it holds encrypted entries, which this engine does not copy";
       return false;
     }
-    if (e.method != kMethodStored && e.method != kMethodDeflated) {
+    if (!aes && e.method != kMethodStored && e.method != kMethodDeflated) {
       error = "entry " + Quoted(e.name) + " uses compression method " + std::to_string(e.method) +
               ", which this engine cannot check";
       return false;

@@ -92,6 +92,11 @@ class ZipReader {
   // source is kept by reference for ReadEntry.
   bool Open(ByteSource& source, std::string& error);
   const std::vector<ZipEntry>& Entries() const { return entries_; }
+  // Before Open: also take entries encrypted with WinZip's AES (method 99,
+  // AE-2 AES-256, stored or deflated inside), as the check of a new
+  // encrypted archive must; ReadEntry cannot read them.  Any other
+  // encryption is still refused.
+  void AcceptAesEntries() { acceptAes_ = true; }
 
   // Reads entry `index`'s data as stored (still compressed), handing it to
   // `take` piece by piece, and checks that it decompresses to the recorded
@@ -111,6 +116,7 @@ class ZipReader {
   uint64_t directoryEnd_ = 0;
   uint64_t count_ = 0;
   bool countIsMinimum_ = false;  // a 16-bit count of 65,535 without Zip64 records
+  bool acceptAes_ = false;
 };
 
 }  // namespace zp

@@ -26,6 +26,7 @@
 
 #include <cstring>
 
+#include "aes_entry.h"
 #include "os.h"
 #include "pathrules.h"
 #include "zip_records.h"
@@ -52,6 +53,7 @@ uint32_t Clamp32(uint64_t v) { return v >= kZip64Limit ? zip::kSaturated32 : sta
 
 constexpr uint16_t kVersionDefault = 20;  // deflate, folders
 constexpr uint16_t kVersionZip64 = 45;
+constexpr uint16_t kVersionAes = 51;  // WinZip's AES encryption
 constexpr uint16_t kZip64LocalDataSize = 16;      // raw and compressed size
 constexpr size_t kZip64LocalBlock = 4 + kZip64LocalDataSize;
 constexpr uint64_t kMaxPlainEntries = 0xFFFF;     // from here the count needs Zip64
@@ -78,10 +80,30 @@ bool IsPlainAscii(const std::string& s) {
 // not strictly valid UTF-8 (an overlong form, an encoded surrogate, a code
 // point past U+10FFFF, a cut-short sequence) makes strict readers refuse the
 // whole archive, so such a name is stored as its exact bytes without the flag.
-uint16_t FlagsFor(const std::string& name) {
-  return (!IsPlainAscii(name) && pathrules::IsValidUtf8(name)) ? zip::kFlagUtf8 : 0;
+// An encrypted entry also carries the encrypted flag.
+uint16_t FlagsFor(const EntryHeader& h) {
+  uint16_t flags = (!IsPlainAscii(h.name) && pathrules::IsValidUtf8(h.name)) ? zip::kFlagUtf8 : 0;
+  return h.aes ? static_cast<uint16_t>(flags | zip::kFlagEncrypted) : flags;
 }
 
+uint16_t MethodFor(const EntryHeader& h) { return h.aes ? kMethodAes : h.method; }
+
+// The same "version needed" in both records: readers compare them.
+uint16_t VersionNeeded(const EntryHeader& h, bool zip64) {
+  if (h.aes) return kVersionAes;
+  return zip64 ? kVersionZip64 : kVersionDefault;
+}
+
+// The extra field both headers carry besides Zip64: the extended timestamp
+// and, for an encrypted entry, the AES field.
+std::vector<uint8_t> CommonExtra(const EntryHeader& h) {
+  std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
+  if (h.aes) {
+    std::vector<uint8_t> aes = AesExtraField(h.method);
+    extra.insert(extra.end(), aes.begin(), aes.end());
+  }
+  return extra;
+}
 }  // namespace
 
 bool ZipWriter::Fail(const std::string& what) {
@@ -102,7 +124,7 @@ bool ZipWriter::Open() {
 }
 
 bool ZipWriter::BeginEntry(const EntryHeader& h) {
-  std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
+  std::vector<uint8_t> extra = CommonExtra(h);
   size_t extraLength = extra.size() + (h.zip64 ? kZip64LocalBlock : 0);
   if (h.name.size() > 0xFFFF || extraLength > 0xFFFF) return Fail("cannot write the entry header: the name is too long");
   entry_ = OpenEntry{h, sink_.Tell(), 0, 0, false};
@@ -111,15 +133,20 @@ bool ZipWriter::BeginEntry(const EntryHeader& h) {
   // sizes past 4 GiB need the reserved field, so both records can say from
   // the start that the entry needs Zip64 to be extracted.
   entry_.needsZip64 = h.zip64 || entry_.offset >= kZip64Limit;
-  written_.entries.push_back(WrittenEntry{h.name, h.method, entry_.offset, 0, 0, 0, {}, 0, 0, {}});
+  WrittenEntry written;
+  written.name = h.name;
+  written.method = MethodFor(h);
+  written.offset = entry_.offset;
+  written.aesMethod = h.aes ? h.method : uint16_t{0};
+  written_.entries.push_back(std::move(written));
   // Local file header.  CRC and sizes are filled in by EndEntry; an entry
   // that may reach 4 GiB gets saturated sizes and a Zip64 block for them.
   std::vector<uint8_t> header;
   header.reserve(zip::kLocalHeaderLength + h.name.size() + extraLength);
   Put32(header, zip::kLocalHeaderSignature);
-  Put16(header, entry_.needsZip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
-  Put16(header, FlagsFor(h.name));
-  Put16(header, h.method);
+  Put16(header, VersionNeeded(h, entry_.needsZip64));  // version needed to extract
+  Put16(header, FlagsFor(h));
+  Put16(header, MethodFor(h));
   Put32(header, h.dosTime);                                    // time, then date
   Put32(header, 0);                                            // CRC-32
   Put32(header, h.zip64 ? zip::kSaturated32 : 0);              // compressed size
@@ -151,7 +178,9 @@ bool ZipWriter::WritePiece(const uint8_t* data, size_t size, uint64_t rawSize, u
 
 bool ZipWriter::WriteData(const uint8_t* data, size_t size) {
   WrittenEntry& w = written_.entries.back();
-  w.dataCrc = static_cast<uint32_t>(libdeflate_crc32(w.dataCrc, data, size));
+  // libdeflate_crc32 starts over (returns 0) for a null buffer, which an
+  // empty piece may have: nothing written leaves the CRC as it is.
+  if (size > 0) w.dataCrc = static_cast<uint32_t>(libdeflate_crc32(w.dataCrc, data, size));
   return Append(data, size);
 }
 
@@ -169,7 +198,7 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
   bool compressedBig = compressed >= kZip64Limit;
   bool offsetBig = entry_.offset >= kZip64Limit;
   bool zip64 = rawBig || compressedBig || offsetBig;
-  std::vector<uint8_t> extra = ExtendedTimestamp(h.mtime);
+  std::vector<uint8_t> extra = CommonExtra(h);
   uint16_t zip64Data = static_cast<uint16_t>(8 * (rawBig + compressedBig + offsetBig));
   std::vector<uint8_t>& r = central_;
   written_.entries.back().centralOffset = r.size();
@@ -177,9 +206,9 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
   // The same "version needed" as the local header: readers compare them.
   const bool needsZip64 = zip64 || entry_.needsZip64;
   Put16(r, needsZip64 ? static_cast<uint16_t>((h.madeBy & 0xFF00) | kVersionZip64) : h.madeBy);
-  Put16(r, needsZip64 ? kVersionZip64 : kVersionDefault);  // version needed to extract
-  Put16(r, FlagsFor(h.name));
-  Put16(r, h.method);
+  Put16(r, VersionNeeded(h, needsZip64));  // version needed to extract
+  Put16(r, FlagsFor(h));
+  Put16(r, MethodFor(h));
   Put32(r, h.dosTime);
   Put32(r, crc);
   Put32(r, Clamp32(compressed));
@@ -204,6 +233,10 @@ void ZipWriter::AddCentralRecord(uint64_t rawSize, uint32_t crc) {
 
 bool ZipWriter::EndEntry(uint64_t rawSize, uint32_t crc) {
   inEntry_ = false;
+  // AE-2 stores no CRC: the authentication code guards the data.
+  const uint32_t plainCrc = crc;
+  if (entry_.header.aes) crc = 0;
+  written_.entries.back().plainCrc = plainCrc;
   uint64_t compressed = entry_.compressedSize;
   bool reserved = entry_.zip64Extra != 0;
   // A local header written without Zip64 fields cannot hold these sizes.

@@ -26,6 +26,9 @@ struct EntryHeader {
   uint32_t externalAttributes = 0;
   uint16_t madeBy = 0;         // host system (high byte) and format version
   bool zip64 = false;          // the entry may reach 4 GiB: reserve Zip64 fields
+  // Encrypted with AES (aes_entry.h): written with method 99, the encrypted
+  // flag, the 0x9901 extra field naming `method`, and a CRC of 0.
+  bool aes = false;
 };
 
 // What the writer put into the archive, so that the written file can be
@@ -50,6 +53,10 @@ struct WrittenEntry {
   std::vector<uint8_t> header;
   uint32_t dataCrc = 0;          // of the data bytes written
   uint64_t centralOffset = 0;    // of its record within WrittenArchive::directory
+  // An encrypted entry: `method` is 99 and `crc` 0, as in the archive; these
+  // are the data's own, for the check that decrypts it.
+  uint16_t aesMethod = 0;
+  uint32_t plainCrc = 0;
   // The data as handed over in pieces that decode on their own (stored
   // bytes, or a deflate stream that a later piece continues); empty when the
   // data came as one stream of unknown make, such as an older archive's entry.

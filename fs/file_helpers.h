@@ -16,6 +16,9 @@ bool FileExists(const std::string& path);
 void DeleteFiles(const std::string& path);
 // True when the path names an existing folder (a final separator is fine).
 bool IsFolder(const std::string& path);
+// Creates the folder and every missing folder above it.  True when the
+// folder exists afterwards; otherwise `error` says why.
+bool CreateFolders(const std::string& path, std::string& error);
 // The folder that holds the running program, without a final separator
 // (except at the root).
 std::string ApplicationFolder();

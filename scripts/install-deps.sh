@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libvulkan-dev
   # the translations: lrelease compiles the catalogues at build time
   qt6-tools-dev qt6-l10n-tools
-  libdeflate-dev zlib1g-dev
+  libdeflate-dev zlib1g-dev libssl-dev
   # libdeflate is built from its Debian source package (unpacked by dpkg-dev, below), patched
   patch
   # tests; clang and its runtime libraries for the libFuzzer fuzz target

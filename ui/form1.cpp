@@ -87,6 +87,10 @@ class Form1::Services : public core::WindowServices {
   // The lines stay in the run's account; the closing message names the
   // folder and its details show them.
   void ShowFolderWarnings(const std::string&) override {}
+  bool ConfirmCreateFolder(const std::string& path) override {
+    return CurrentSeams().question(
+        &form_, Form1::tr("The folder %1 does not exist.\nCreate it?").arg(QString::fromStdString(path)));
+  }
 
  private:
   Form1& form_;
@@ -120,7 +124,8 @@ Form1::~Form1() { fs::SetYieldHook(nullptr); }
 core::WindowServices& Form1::RunServices() { return *services_; }
 
 void Form1::BuildControls() {
-  setFixedSize(Px(8040), Px(5040));
+  // One row below the bar for "Options…".
+  setFixedSize(Px(8040), Px(5550));
   setFont(ArialBold(9.75));
   FillBackground(this, WindowColour());
 
@@ -195,8 +200,12 @@ void Form1::BuildControls() {
   progressBar1_->setFocusPolicy(Qt::NoFocus);
   progressBar1_->setAccessibleName(tr("Progress of the run"));
   progressBar1_->setAccessibleDescription(tr("The share of the run done, the folder being archived and the time left."));
+  pushButton8_ = button("PushButton8", tr("&Options\u2026"), 120, 5025, 7800, 405, this);
+  pushButton8_->setAccessibleDescription(
+      tr("Chooses the level, the archive names, what is left out, and encryption with a password."));
   setMouseTracking(true);
 
+  connect(pushButton8_, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
   connect(pushButton1_, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
   connect(pushButton2_, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
   connect(pushButton3_, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
@@ -213,6 +222,7 @@ void Form1::BuildControls() {
   setTabOrder(pushButton1_, pushButton2_);
   setTabOrder(pushButton2_, pushButton3_);
   setTabOrder(pushButton3_, pushButton5_);
+  setTabOrder(pushButton5_, pushButton8_);
 }
 
 void Form1::Load() {
@@ -234,6 +244,8 @@ void Form1::Load() {
   listView1_->setHeaderHidden(false);
   listView1_->header()->setStretchLastSection(false);
   listView1_->setColumnWidth(0, Px(7000));
+  choices_ = LoadChoices(settings::Store());
+  ShowChoices();
   QString stored = QString::fromStdString(settings::Store().Read(settings::kOutputFolder, fs::DefaultOutputFolder()));
   bool unchanged = text1_->text() == stored;
   text1_->setText(stored);
@@ -315,7 +327,8 @@ void Form1::HoverAt(const QPoint& global) {
   if (pointerState_ == core::kPointerBusy) return;
   QWidget* under = childAt(mapFromGlobal(global));
   if (under == nullptr) under = this;
-  for (QPushButton* b : {pushButton1_, pushButton2_, pushButton3_, pushButton4_, pushButton5_, pushButton7_}) {
+  for (QPushButton* b :
+       {pushButton1_, pushButton2_, pushButton3_, pushButton4_, pushButton5_, pushButton7_, pushButton8_}) {
     if (under == b) {
       if (pointerState_ != core::kPointerHand) SetPointerState(core::kPointerHand);
       return;
@@ -388,6 +401,13 @@ void Form1::PushButton2_Click() {
   {
     BusyScope busy(*this, true);
     core::RunOptions options;
+    ApplyChoices(choices_, options);
+    // The password is asked for each run and wiped when the run ends.
+    struct Wiper {
+      std::string& text;
+      ~Wiper() { core::WipeText(text); }
+    } wiper{options.password};
+    if (choices_.encrypt && !AskRunPassword(this, options.password)) return;
     options.onFolderStart = [this](int64_t position, int64_t count, const std::string& folder) {
       ShowFolderStart(position, count, folder);
     };
@@ -398,6 +418,22 @@ void Form1::PushButton2_Click() {
   }
   // Stopped by the user rather than by closing the window: what was done.
   if (account.stopped && !closing_) ShowStopAccount(account);
+}
+
+void Form1::PushButton8_Click() {
+  WindowChoices edited = choices_;
+  if (!CurrentSeams().optionsDialog(this, edited)) return;
+  choices_ = edited;
+  SaveChoices(settings::Store(), choices_);
+  ShowChoices();
+}
+
+// The choices that differ from the defaults, in the bar at rest, so that a
+// run never surprises.
+void Form1::ShowChoices() {
+  const QString summary = QString::fromStdString(ChoicesSummary(choices_));
+  progressBar1_->SetIdleText(summary);
+  pushButton8_->setToolTip(summary);
 }
 
 void Form1::PushButton3_Click() {

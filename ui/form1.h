@@ -16,6 +16,8 @@
 #include "core/window_services.h"
 #include "run_progress.h"
 
+#include "options_dialog.h"
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +53,8 @@ class Form1 : public QWidget {
   void PushButton4_Click();  // Add One Folder
   void PushButton5_Click();  // Load Sample/Example Files
   void PushButton7_Click();  // the output folder's "..."
+  void PushButton8_Click();  // "Options…"
+  const WindowChoices& Choices() const { return choices_; }
   void ListView1_DblClick();
   void ListView1_KeyDown(int keyCode);
   void Text1_Change();
@@ -89,6 +93,7 @@ class Form1 : public QWidget {
   void AppendItem(const std::string& text);
   void TruncateList(int count);
   void SetBusy(bool busy, bool running);
+  void ShowChoices();
 
   // The run as the window shows it.
   void ShowFolderStart(int64_t position, int64_t count, const std::string& folder);
@@ -120,6 +125,8 @@ class Form1 : public QWidget {
   QPushButton* pushButton4_ = nullptr;
   QPushButton* pushButton5_ = nullptr;
   QPushButton* pushButton7_ = nullptr;
+  QPushButton* pushButton8_ = nullptr;
+  WindowChoices choices_;
   QGroupBox* frame1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   ProgressBar* progressBar1_ = nullptr;

@@ -34,7 +34,8 @@ QString Form1::StopCaption() const { return tr("S&top"); }
 void Form1::SetBusy(bool busy, bool running) {
   busy_ = busy;
   running_ = busy && running;
-  for (QPushButton* b : {pushButton1_, pushButton3_, pushButton4_, pushButton5_, pushButton7_}) b->setEnabled(!busy);
+  for (QPushButton* b : {pushButton1_, pushButton3_, pushButton4_, pushButton5_, pushButton7_, pushButton8_})
+    b->setEnabled(!busy);
   pushButton2_->setText(busy ? StopCaption() : StartCaption());
   // A run writes into the folder it started with.
   text1_->setReadOnly(running_);

@@ -29,11 +29,22 @@ class ProgressBar : public QProgressBar {
     setAccessibleDescription(idleDescription_);
     update();
   }
-  QString text() const override { return runText_.isNull() ? QProgressBar::text() : runText_; }
+  // Shown at rest (value 0, no run text) instead of "0%" when not empty:
+  // the choices that differ from the defaults.
+  void SetIdleText(const QString& text) {
+    idleText_ = text;
+    update();
+  }
+  QString text() const override {
+    if (!runText_.isNull()) return runText_;
+    if (!idleText_.isEmpty() && value() == 0) return idleText_;
+    return QProgressBar::text();
+  }
 
  private:
   QString runText_;
   QString idleDescription_;
+  QString idleText_;
 };
 
 }  // namespace ui

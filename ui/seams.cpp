@@ -1,6 +1,11 @@
 #include "seams.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include "options_dialog.h"
+
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -99,6 +104,10 @@ Seams RealSeams() {
   };
   s.saveFileDialog = [](QWidget* owner, const QString& caption, const QString& suggested, const QString& filter) {
     return QFileDialog::getSaveFileName(owner, caption, suggested, filter);
+  };
+  s.optionsDialog = RunOptionsDialog;
+  s.password = [](QWidget* owner, const QString& prompt) {
+    return QInputDialog::getText(owner, kTitle, prompt, QLineEdit::Password);
   };
   s.folderDialog = [](QWidget* owner, const QString& prompt) {
     return QFileDialog::getExistingDirectory(owner, prompt, QString(), QFileDialog::ShowDirsOnly);

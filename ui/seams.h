@@ -16,6 +16,8 @@ class QWidget;
 
 namespace ui {
 
+struct WindowChoices;
+
 struct Seams {
   // A plain message: OK only, no icon, titled "Orlanvey".
   std::function<void(QWidget* owner, const QString& text)> message;
@@ -34,6 +36,12 @@ struct Seams {
   // cancelled.
   std::function<QString(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter)>
       saveFileDialog;
+  // The "Options…" dialog, showing `choices`; true, with `choices` changed,
+  // when the user pressed OK.
+  std::function<bool(QWidget* owner, WindowChoices& choices)> optionsDialog;
+  // Asks for a password without showing it (titled "Orlanvey"); empty text
+  // when cancelled.
+  std::function<QString(QWidget* owner, const QString& prompt)> password;
   // The platform's folder dialog; empty text when cancelled.
   std::function<QString(QWidget* owner, const QString& prompt)> folderDialog;
   // Opens an address in the browser, or a folder (a file: address) in the

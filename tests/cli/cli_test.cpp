@@ -101,9 +101,11 @@ TEST_F(CliRun, UsageErrors) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, row.err);
   }
-  auto missing = Cli({"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"});
+  // An output folder that cannot be created (its parent is a file).
+  auto missing = Cli({"-o", dir_.str() + "/src/Notes/n.txt/nowhere", dir_.str() + "/src/Notes"});
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_EQ(missing.err, "orlanvey-cli: " + Native(dir_.str() + "/nowhere") + ": The folder does not exist.\n");
+  EXPECT_EQ(LastLine(missing.err),
+            "orlanvey-cli: " + Native(dir_.str() + "/src/Notes/n.txt/nowhere") + ": The folder does not exist.");
 }
 
 TEST_F(CliRun, HelpAndVersion) {
@@ -184,7 +186,8 @@ TEST_F(CliRun, ExitStatusTellsHowTheRunWent) {
       {{"-o", out_, dir_.str() + "/src/Partial"}, 1,
        "; made with files left out: " + Native(dir_.str() + "/src/Partial")},
       {{"-o", out_, "-q", "-v", dir_.str() + "/src/Notes"}, 2, "Try 'orlanvey-cli --help'."},
-      {{"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes"}, 2, Native("/nowhere: The folder does not exist.")},
+      {{"-o", dir_.str() + "/src/Notes/n.txt/nowhere", dir_.str() + "/src/Notes"}, 2,
+       Native("/nowhere: The folder does not exist.")},
       {{"--job", dir_.str() + "/bad-job.json", "-o", out_}, 2, "Try 'orlanvey-cli --help'."},
   };
   for (const Row& row : rows) {
@@ -231,7 +234,7 @@ TEST_F(CliRun, ReportIsJsonOrCsvByItsNameAndWrittenWhenAFolderFails) {
   }
   // A missing output folder is reported too.
   std::string report = dir_.str() + "/missing.json";
-  auto r = Cli({"-o", dir_.str() + "/nowhere", dir_.str() + "/src/Notes", "--report", report});
+  auto r = Cli({"-o", dir_.str() + "/src/Notes/n.txt/nowhere", dir_.str() + "/src/Notes", "--report", report});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(ReadFile(report).find("\"error\": \"the output folder does not exist: "), std::string::npos);
 }
@@ -494,7 +497,7 @@ TEST_F(CliRun, ASavedJobReadsBackToTheSamePaths) {
   dir_.Write("src/Caf\xE9/menu.txt", "menu");
   ASSERT_EQ(Cli({"-o", out_, odd, "--save-job", job}).exitCode, 0);
   EXPECT_NE(ReadFile(job).find("Caf\\udce9"), std::string::npos) << ReadFile(job);
-  CommandResult r = Cli({"--job", job, "-0"});
+  CommandResult r = Cli({"--job", job, "--null"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, out_ + "/Caf\xE9.zip" + std::string(1, '\0'));
 #endif
@@ -503,7 +506,7 @@ TEST_F(CliRun, ASavedJobReadsBackToTheSamePaths) {
 #ifndef _WIN32
 // A folder name that holds control characters cannot drive the terminal or
 // forge a line: every name the program prints is escaped as the engine's
-// messages are; -0 gives the exact bytes; the JSON report keeps them.
+// messages are; --null gives the exact bytes; the JSON report keeps them.
 TEST_F(CliRun, NamesArePrintedEscapedAndKeptExactWhereAsked) {
   const std::string evil = "E\033]0;PWNED\007\nfake line\xFF";
   const std::string shown = "E\\x1B]0;PWNED\\x07\\nfake line\\xFF";
@@ -528,8 +531,8 @@ TEST_F(CliRun, NamesArePrintedEscapedAndKeptExactWhereAsked) {
   EXPECT_NE(last.find("; report: " + dir_.str() + "/run\\n.json"), std::string::npos) << last;
   EXPECT_NE(last.find("; failed: " + dir_.str() + "/src/Gone\\n" + shown), std::string::npos) << last;
   EXPECT_NE(last.find("; made with files left out: " + dir_.str() + "/other/" + shown), std::string::npos) << last;
-  // -0: the exact bytes, each path ended by NUL.
-  CommandResult exact = Cli({"-0", "-o", out_, src, other});
+  // --null: the exact bytes, each path ended by NUL.
+  CommandResult exact = Cli({"--null", "-o", out_, src, other});
   EXPECT_EQ(exact.out, out_ + "/" + evil + ".zip" + std::string(1, '\0') + out_ + "/" + evil + " (2).zip" +
                            std::string(1, '\0'));
   EXPECT_TRUE(stdfs::exists(out_ + "/" + evil + ".zip"));

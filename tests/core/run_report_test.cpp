@@ -96,7 +96,40 @@ print(list(rows[0].keys()))
             "'/src/x/secret: Permission denied; /src/x/link: dangling link' '' ''\n"
             "'/src/Gone' failed false 0 '' 'error: nothing to archive' ''\n"
             "['folder', 'archive', 'status', 'renamed', 'files', 'folders', 'bytes_read', 'bytes_written', "
-            "'seconds', 'warnings', 'error', 'left_out']\n");
+            "'seconds', 'warnings', 'error', 'left_out', 'level', 'threads', 'hidden', 'excludes', 'encrypted', 'name']\n");
+}
+
+TEST(RunReport, EachFolderSaysWhichChoicesItWasMadeWith) {
+  TempDir dir;
+  core::RunAccount account = SampleAccount();
+  account.folders[0].choices.level = 0;
+  account.folders[0].choices.threads = 2;
+  account.folders[0].choices.includeHidden = true;
+  account.folders[0].choices.excludes = {"*.tmp", "build/**", "a\"b,c"};
+  account.folders[0].choices.encrypted = true;
+  account.folders[0].choices.namePattern = "{name}-{date}";
+  std::string error;
+  const std::string json = dir.str() + "/run.json";
+  const std::string csv = dir.str() + "/run.csv";
+  ASSERT_TRUE(core::WriteReport(json, account, "", error)) << error;
+  ASSERT_TRUE(core::WriteReport(csv, account, "", error)) << error;
+  EXPECT_EQ(ReadBack(json, R"(
+import json, sys
+for f in json.load(open(sys.argv[1], encoding="utf-8", errors="replace"))["folders"]:
+    c = f["choices"]
+    print(c["level"], c["threads"], c["hidden"], c["excludes"], c["encrypted"], c["name"])
+)"),
+            "0 2 True ['*.tmp', 'build/**', 'a\"b,c'] True {name}-{date}\n"
+            "6 0 False [] False {name}\n"
+            "6 0 False [] False {name}\n");
+  EXPECT_EQ(ReadBack(csv, R"(
+import csv, sys
+for r in csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8", errors="replace")):
+    print(r["level"], r["threads"], r["hidden"], repr(r["excludes"]), r["encrypted"], r["name"])
+)"),
+            "0 2 true '*.tmp; build/**; a\"b,c' true {name}-{date}\n"
+            "6 0 false '' false {name}\n"
+            "6 0 false '' false {name}\n");
 }
 
 TEST(RunReport, WriteIsAtomicAndAFailureLeavesTheOlderFile) {

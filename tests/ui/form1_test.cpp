@@ -204,7 +204,7 @@ class Form1Test : public QObject {
     ui::Form1 form(work_->str());
     form.Load();
     QCOMPARE(form.windowTitle(), QString("Orlanvey"));
-    QCOMPARE(form.size(), QSize(536, 336));
+    QCOMPARE(form.size(), QSize(536, 370));
     struct Place {
       const char* name;
       QString caption;
@@ -217,6 +217,7 @@ class Form1Test : public QObject {
         {"PushButton5", "Load Sample/Example Files", {272, 176, 256, 27}},
         {"PushButton7", "...", {464, 20, 40, 23}},
         {"PushButton2", "Start Zipping", {8, 267, 520, 27}},
+        {"PushButton8", "Options\u2026", {8, 335, 520, 27}},
     };
     for (const Place& p : places) {
       auto* b = Child<QPushButton>(form, p.name);
@@ -238,13 +239,13 @@ class Form1Test : public QObject {
     // Tab order from the list: the frame's box and button, then the buttons.
     QStringList order;
     QWidget* w = list;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
       order << w->objectName();
       w = w->nextInFocusChain();
       while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty()) w = w->nextInFocusChain();
     }
     QCOMPARE(order, QStringList({"ListView1", "Text1", "PushButton7", "PushButton4", "PushButton1", "PushButton2",
-                                 "PushButton3", "PushButton5"}));
+                                 "PushButton3", "PushButton5", "PushButton8"}));
   }
 
   void addOneFolder() {
@@ -696,7 +697,7 @@ class Form1Test : public QObject {
   // The engine's own reports move the bar through a folder's share.
   void engineProgressMovesTheBarBetweenFolderStarts() {
     std::string out = work_->Folder("Zips").string();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
       std::string data(1 << 20, '\0');
       for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<char>('a' + (k * 7 + k / 13 + i) % 26);
       work_->Write("Data/Big/f" + std::to_string(i), data);

@@ -292,6 +292,20 @@
         <source>A run is in progress. Stop it and quit?</source>
         <translation>Ein Durchlauf ist im Gange. Anhalten und beenden?</translation>
     </message>
+    <message>
+        <source>The folder %1 does not exist.
+Create it?</source>
+        <translation>Der Ordner %1 existiert nicht.
+Soll er angelegt werden?</translation>
+    </message>
+    <message>
+        <source>&amp;Options…</source>
+        <translation>&amp;Optionen…</translation>
+    </message>
+    <message>
+        <source>Chooses the level, the archive names, what is left out, and encryption with a password.</source>
+        <translation>Legt die Komprimierungsstufe, die Archivnamen, die ausgelassenen Einträge und die Verschlüsselung mit einem Passwort fest.</translation>
+    </message>
 </context>
 <context>
     <name>ui::RunDetails</name>
@@ -421,6 +435,116 @@
     <message>
         <source>&amp;Hide this at next startup</source>
         <translation>Beim nächsten Start &amp;nicht mehr zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::OptionsDialog</name>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Store (no compression)</source>
+        <translation>Nur speichern (ohne Komprimierung)</translation>
+    </message>
+    <message>
+        <source>stored without compression</source>
+        <translation>ohne Komprimierung gespeichert</translation>
+    </message>
+    <message>
+        <source>Fastest</source>
+        <translation>Am schnellsten</translation>
+    </message>
+    <message>
+        <source>fastest compression</source>
+        <translation>schnellste Komprimierung</translation>
+    </message>
+    <message>
+        <source>Maximum (slow)</source>
+        <translation>Maximal (langsam)</translation>
+    </message>
+    <message>
+        <source>maximum compression</source>
+        <translation>maximale Komprimierung</translation>
+    </message>
+    <message>
+        <source>name %1</source>
+        <translation>Name %1</translation>
+    </message>
+    <message>
+        <source>hidden files</source>
+        <translation>versteckte Dateien</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n exclusion(s)</source>
+        <translation>
+            <numerusform>%n Ausschlussmuster</numerusform>
+            <numerusform>%n Ausschlussmuster</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>create the output folder</source>
+        <translation>Ausgabeordner anlegen</translation>
+    </message>
+    <message>
+        <source>encrypted with a password</source>
+        <translation>mit Passwort verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Options: %1</source>
+        <translation>Optionen: %1</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Compression:</source>
+        <translation>&amp;Komprimierung:</translation>
+    </message>
+    <message>
+        <source>{name} is the folder's name, {date} the run's date (YYYY-MM-DD), {time} its time (HHMMSS); &quot;.zip&quot; is added.</source>
+        <translation>{name} ist der Name des Ordners, {date} das Datum des Laufs (JJJJ-MM-TT), {time} seine Uhrzeit (HHMMSS); „.zip“ wird angehängt.</translation>
+    </message>
+    <message>
+        <source>Archive &amp;name:</source>
+        <translation>&amp;Name des Archivs:</translation>
+    </message>
+    <message>
+        <source>Include &amp;hidden files</source>
+        <translation>&amp;Versteckte Dateien aufnehmen</translation>
+    </message>
+    <message>
+        <source>One pattern a line, matched against each entry's path within the folder and against its name.</source>
+        <translation>Ein Muster pro Zeile; es wird mit dem Pfad jedes Eintrags innerhalb des Ordners und mit seinem Namen verglichen.</translation>
+    </message>
+    <message>
+        <source>&amp;Leave out:</source>
+        <translation>&amp;Auslassen:</translation>
+    </message>
+    <message>
+        <source>Create the output folder if it is missing</source>
+        <translation>Ausgabeordner anlegen, falls er fehlt</translation>
+    </message>
+    <message>
+        <source>&amp;Encrypt with a password (AES-256)</source>
+        <translation>Mit Passwort &amp;verschlüsseln (AES-256)</translation>
+    </message>
+    <message>
+        <source>Password for the archives:</source>
+        <translation>Passwort für die Archive:</translation>
+    </message>
+    <message>
+        <source>The same password again:</source>
+        <translation>Passwort wiederholen:</translation>
+    </message>
+    <message>
+        <source>The two passwords differ. Nothing was archived.</source>
+        <translation>Die beiden Passwörter stimmen nicht überein. Es wurde nichts archiviert.</translation>
+    </message>
+    <message>
+        <source>File and folder names, sizes and dates stay visible in an encrypted ZIP archive; only the contents are encrypted.</source>
+        <translation>Datei- und Ordnernamen, Größen und Datumsangaben bleiben in einem verschlüsselten ZIP-Archiv sichtbar; nur die Inhalte werden verschlüsselt.</translation>
     </message>
 </context>
 </TS>

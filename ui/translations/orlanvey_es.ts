@@ -292,6 +292,20 @@
         <source>A run is in progress. Stop it and quit?</source>
         <translation>Hay un proceso en curso. ¿Detenerlo y salir?</translation>
     </message>
+    <message>
+        <source>The folder %1 does not exist.
+Create it?</source>
+        <translation>La carpeta %1 no existe.
+¿Desea crearla?</translation>
+    </message>
+    <message>
+        <source>&amp;Options…</source>
+        <translation>&amp;Opciones…</translation>
+    </message>
+    <message>
+        <source>Chooses the level, the archive names, what is left out, and encryption with a password.</source>
+        <translation>Elige el nivel de compresión, los nombres de los ZIP, lo que se omite y el cifrado con contraseña.</translation>
+    </message>
 </context>
 <context>
     <name>ui::RunDetails</name>
@@ -421,6 +435,116 @@
     <message>
         <source>&amp;Hide this at next startup</source>
         <translation>&amp;No mostrar en el próximo inicio</translation>
+    </message>
+</context>
+<context>
+    <name>ui::OptionsDialog</name>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Store (no compression)</source>
+        <translation>Almacenar (sin compresión)</translation>
+    </message>
+    <message>
+        <source>stored without compression</source>
+        <translation>almacenado sin compresión</translation>
+    </message>
+    <message>
+        <source>Fastest</source>
+        <translation>La más rápida</translation>
+    </message>
+    <message>
+        <source>fastest compression</source>
+        <translation>compresión más rápida</translation>
+    </message>
+    <message>
+        <source>Maximum (slow)</source>
+        <translation>Máxima (lenta)</translation>
+    </message>
+    <message>
+        <source>maximum compression</source>
+        <translation>compresión máxima</translation>
+    </message>
+    <message>
+        <source>name %1</source>
+        <translation>nombre %1</translation>
+    </message>
+    <message>
+        <source>hidden files</source>
+        <translation>archivos ocultos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n exclusion(s)</source>
+        <translation>
+            <numerusform>%n exclusión</numerusform>
+            <numerusform>%n exclusiones</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>create the output folder</source>
+        <translation>crear la carpeta de destino</translation>
+    </message>
+    <message>
+        <source>encrypted with a password</source>
+        <translation>cifrado con contraseña</translation>
+    </message>
+    <message>
+        <source>Options: %1</source>
+        <translation>Opciones: %1</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>&amp;Compression:</source>
+        <translation>&amp;Compresión:</translation>
+    </message>
+    <message>
+        <source>{name} is the folder's name, {date} the run's date (YYYY-MM-DD), {time} its time (HHMMSS); &quot;.zip&quot; is added.</source>
+        <translation>{name} es el nombre de la carpeta, {date} la fecha de la ejecución (AAAA-MM-DD), {time} su hora (HHMMSS); se añade «.zip».</translation>
+    </message>
+    <message>
+        <source>Archive &amp;name:</source>
+        <translation>&amp;Nombre del ZIP:</translation>
+    </message>
+    <message>
+        <source>Include &amp;hidden files</source>
+        <translation>Incluir archivos &amp;ocultos</translation>
+    </message>
+    <message>
+        <source>One pattern a line, matched against each entry's path within the folder and against its name.</source>
+        <translation>Un patrón por línea, que se compara con la ruta de cada elemento dentro de la carpeta y con su nombre.</translation>
+    </message>
+    <message>
+        <source>&amp;Leave out:</source>
+        <translation>&amp;Omitir:</translation>
+    </message>
+    <message>
+        <source>Create the output folder if it is missing</source>
+        <translation>Crear la carpeta de destino si no existe</translation>
+    </message>
+    <message>
+        <source>&amp;Encrypt with a password (AES-256)</source>
+        <translation>&amp;Cifrar con contraseña (AES-256)</translation>
+    </message>
+    <message>
+        <source>Password for the archives:</source>
+        <translation>Contraseña para los ZIP:</translation>
+    </message>
+    <message>
+        <source>The same password again:</source>
+        <translation>Repita la contraseña:</translation>
+    </message>
+    <message>
+        <source>The two passwords differ. Nothing was archived.</source>
+        <translation>Las dos contraseñas no coinciden. No se ha comprimido nada.</translation>
+    </message>
+    <message>
+        <source>File and folder names, sizes and dates stay visible in an encrypted ZIP archive; only the contents are encrypted.</source>
+        <translation>Los nombres de archivos y carpetas, sus tamaños y sus fechas siguen siendo visibles en un ZIP cifrado; solo se cifra el contenido.</translation>
     </message>
 </context>
 </TS>

@@ -292,6 +292,20 @@
         <source>A run is in progress. Stop it and quit?</source>
         <translation>Une opération est en cours. L’interrompre et quitter ?</translation>
     </message>
+    <message>
+        <source>The folder %1 does not exist.
+Create it?</source>
+        <translation>Le dossier %1 n’existe pas.
+Voulez-vous le créer ?</translation>
+    </message>
+    <message>
+        <source>&amp;Options…</source>
+        <translation>&amp;Options…</translation>
+    </message>
+    <message>
+        <source>Chooses the level, the archive names, what is left out, and encryption with a password.</source>
+        <translation>Choisit le niveau de compression, le nom des archives, ce qui est laissé de côté et le chiffrement par mot de passe.</translation>
+    </message>
 </context>
 <context>
     <name>ui::RunDetails</name>
@@ -421,6 +435,116 @@
     <message>
         <source>&amp;Hide this at next startup</source>
         <translation>Ne plus &amp;afficher au prochain démarrage</translation>
+    </message>
+</context>
+<context>
+    <name>ui::OptionsDialog</name>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Store (no compression)</source>
+        <translation>Stocker (sans compression)</translation>
+    </message>
+    <message>
+        <source>stored without compression</source>
+        <translation>stocké sans compression</translation>
+    </message>
+    <message>
+        <source>Fastest</source>
+        <translation>La plus rapide</translation>
+    </message>
+    <message>
+        <source>fastest compression</source>
+        <translation>compression la plus rapide</translation>
+    </message>
+    <message>
+        <source>Maximum (slow)</source>
+        <translation>Maximale (lente)</translation>
+    </message>
+    <message>
+        <source>maximum compression</source>
+        <translation>compression maximale</translation>
+    </message>
+    <message>
+        <source>name %1</source>
+        <translation>nom %1</translation>
+    </message>
+    <message>
+        <source>hidden files</source>
+        <translation>fichiers cachés</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n exclusion(s)</source>
+        <translation>
+            <numerusform>%n exclusion</numerusform>
+            <numerusform>%n exclusions</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>create the output folder</source>
+        <translation>créer le dossier de destination</translation>
+    </message>
+    <message>
+        <source>encrypted with a password</source>
+        <translation>chiffré par mot de passe</translation>
+    </message>
+    <message>
+        <source>Options: %1</source>
+        <translation>Options : %1</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>&amp;Compression:</source>
+        <translation>&amp;Compression :</translation>
+    </message>
+    <message>
+        <source>{name} is the folder's name, {date} the run's date (YYYY-MM-DD), {time} its time (HHMMSS); &quot;.zip&quot; is added.</source>
+        <translation>{name} est le nom du dossier, {date} la date de l’exécution (AAAA-MM-JJ), {time} son heure (HHMMSS) ; « .zip » est ajouté.</translation>
+    </message>
+    <message>
+        <source>Archive &amp;name:</source>
+        <translation>&amp;Nom de l’archive :</translation>
+    </message>
+    <message>
+        <source>Include &amp;hidden files</source>
+        <translation>Inclure les fichiers &amp;cachés</translation>
+    </message>
+    <message>
+        <source>One pattern a line, matched against each entry's path within the folder and against its name.</source>
+        <translation>Un motif par ligne, comparé au chemin de chaque élément dans le dossier ainsi qu’à son nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Leave out:</source>
+        <translation>&amp;Laisser de côté :</translation>
+    </message>
+    <message>
+        <source>Create the output folder if it is missing</source>
+        <translation>Créer le dossier de destination s’il n’existe pas</translation>
+    </message>
+    <message>
+        <source>&amp;Encrypt with a password (AES-256)</source>
+        <translation>&amp;Chiffrer avec un mot de passe (AES-256)</translation>
+    </message>
+    <message>
+        <source>Password for the archives:</source>
+        <translation>Mot de passe des archives :</translation>
+    </message>
+    <message>
+        <source>The same password again:</source>
+        <translation>Confirmez le mot de passe :</translation>
+    </message>
+    <message>
+        <source>The two passwords differ. Nothing was archived.</source>
+        <translation>Les deux mots de passe ne correspondent pas. Rien n’a été archivé.</translation>
+    </message>
+    <message>
+        <source>File and folder names, sizes and dates stay visible in an encrypted ZIP archive; only the contents are encrypted.</source>
+        <translation>Les noms des fichiers et des dossiers, leurs tailles et leurs dates restent visibles dans une archive ZIP chiffrée ; seul le contenu est chiffré.</translation>
     </message>
 </context>
 </TS>
