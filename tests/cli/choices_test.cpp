@@ -139,7 +139,8 @@ TEST_F(CliChoices, FolderListsFromAFileFromStandardInputAndNulSeparated) {
   dir_.Write("list0", dir_.str() + "/src/Two\nLines" + std::string(1, '\0') + Notes() + std::string(1, '\0'));
   auto nul = Cli({"-o", out_ + "/nul", "--from0", dir_.str() + "/list0"});
   EXPECT_EQ(nul.exitCode, 0) << nul.err;
-  EXPECT_EQ(nul.out, Native(out_ + "/nul/Two\nLines.zip\n" + out_ + "/nul/Notes.zip\n"));
+  // Standard output shows the line break escaped, one path a line.
+  EXPECT_EQ(nul.out, Native(out_ + "/nul/Two\\nLines.zip\n" + out_ + "/nul/Notes.zip\n"));
   EXPECT_TRUE(SevenZipAccepts(out_ + "/nul/Two\nLines.zip"));
 #ifndef _WIN32
   CommandResult piped = RunTool({"sh", "-c", "printf '%s\\n' \"$1\" | \"$2\" -o \"$3\" --from -", "sh",
