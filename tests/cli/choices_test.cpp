@@ -161,6 +161,13 @@ TEST_F(CliChoices, DryRunPrintsEachPlannedArchiveAndWritesNothing) {
   EXPECT_NE(r.err.find("dry run: 2 archives planned, 5 entries"), std::string::npos) << r.err;
   EXPECT_FALSE(stdfs::exists(PathOf(dir_.str() + "/not")));
   EXPECT_FALSE(stdfs::exists(PathOf(dir_.str() + "/r.json")));
+#ifndef _WIN32
+  // A tab or line break in a name neither adds a column nor forges a line.
+  dir_.Write("src/Tab\tand\nbreak/t.txt", "t");
+  auto odd = Cli({"--dry-run", "-o", out_, dir_.str() + "/src/Tab\tand\nbreak"});
+  EXPECT_EQ(odd.exitCode, 0) << odd.err;
+  EXPECT_EQ(odd.out, out_ + "/Tab\\tand\\nbreak.zip\t1 entry\t1 byte\n");
+#endif
 }
 
 TEST_F(CliChoices, JobFileAndReportCarryEveryChoice) {
