@@ -64,7 +64,7 @@ void TerminalServices::ArchiveMade(const std::string& path) {
   progress_.Clear();
   std::string error;
   // One path a line, escaped so that a name holding a line break stays one
-  // line; with -0 the exact bytes, ended by NUL, which no name holds.
+  // line; with --null the exact bytes, ended by NUL, which no name holds.
   std::string line = nullSeparated_ ? path + '\0' : pathrules::EscapeForDisplay(path) + "\n";
   if (!WriteStandardOutput(line, error)) {
     stdoutError_ = error;
@@ -93,8 +93,13 @@ void TerminalServices::PlannedArchive(const core::FolderOutcome& outcome) {
     return;
   progress_.Clear();
   const uint64_t entries = outcome.files + outcome.folders;
-  std::string line = outcome.archivePath + "\t" + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                     "\t" + std::to_string(outcome.bytesRead) + (outcome.bytesRead == 1 ? " byte" : " bytes") + "\n";
+  // The path escaped as every name printed (a tab or line break in it can
+  // neither add a column nor forge a line); with --null its exact bytes,
+  // the line ended by NUL.
+  std::string line = (nullSeparated_ ? outcome.archivePath : pathrules::EscapeForDisplay(outcome.archivePath)) + "\t" +
+                     std::to_string(entries) + (entries == 1 ? " entry" : " entries") + "\t" +
+                     std::to_string(outcome.bytesRead) + (outcome.bytesRead == 1 ? " byte" : " bytes") +
+                     (nullSeparated_ ? '\0' : '\n');
   std::string error;
   if (!WriteStandardOutput(line, error)) {
     stdoutError_ = error;

@@ -139,7 +139,8 @@ TEST_F(CliChoices, FolderListsFromAFileFromStandardInputAndNulSeparated) {
   dir_.Write("list0", dir_.str() + "/src/Two\nLines" + std::string(1, '\0') + Notes() + std::string(1, '\0'));
   auto nul = Cli({"-o", out_ + "/nul", "--from0", dir_.str() + "/list0"});
   EXPECT_EQ(nul.exitCode, 0) << nul.err;
-  EXPECT_EQ(nul.out, Native(out_ + "/nul/Two\nLines.zip\n" + out_ + "/nul/Notes.zip\n"));
+  // Standard output shows the line break escaped, one path a line.
+  EXPECT_EQ(nul.out, Native(out_ + "/nul/Two\\nLines.zip\n" + out_ + "/nul/Notes.zip\n"));
   EXPECT_TRUE(SevenZipAccepts(out_ + "/nul/Two\nLines.zip"));
 #ifndef _WIN32
   CommandResult piped = RunTool({"sh", "-c", "printf '%s\\n' \"$1\" | \"$2\" -o \"$3\" --from -", "sh",
@@ -160,6 +161,13 @@ TEST_F(CliChoices, DryRunPrintsEachPlannedArchiveAndWritesNothing) {
   EXPECT_NE(r.err.find("dry run: 2 archives planned, 5 entries"), std::string::npos) << r.err;
   EXPECT_FALSE(stdfs::exists(PathOf(dir_.str() + "/not")));
   EXPECT_FALSE(stdfs::exists(PathOf(dir_.str() + "/r.json")));
+#ifndef _WIN32
+  // A tab or line break in a name neither adds a column nor forges a line.
+  dir_.Write("src/Tab\tand\nbreak/t.txt", "t");
+  auto odd = Cli({"--dry-run", "-o", out_, dir_.str() + "/src/Tab\tand\nbreak"});
+  EXPECT_EQ(odd.exitCode, 0) << odd.err;
+  EXPECT_EQ(odd.out, out_ + "/Tab\\tand\\nbreak.zip\t1 entry\t1 byte\n");
+#endif
 }
 
 TEST_F(CliChoices, JobFileAndReportCarryEveryChoice) {

@@ -124,7 +124,7 @@ class OptionsDialogTest : public QObject {
       form.Load();
       QCOMPARE(form.size(), QSize(536, 370));
       auto* options = Child<QPushButton>(form, "PushButton8");
-      QCOMPARE(options->text(), QString("Options\u2026"));
+      QCOMPARE(options->text(), QString("&Options\u2026"));
       QCOMPARE(options->geometry(), QRect(8, 335, 520, 27));
       auto* bar = Child<QProgressBar>(form, "ProgressBar1");
       QCOMPARE(bar->text(), QString("0%"));
