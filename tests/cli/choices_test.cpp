@@ -134,14 +134,20 @@ TEST_F(CliChoices, FolderListsFromAFileFromStandardInputAndNulSeparated) {
   auto lines = Cli({"-o", out_, "--from", dir_.str() + "/list.txt"});
   EXPECT_EQ(lines.exitCode, 0) << lines.err;
   EXPECT_EQ(lines.out, Native(out_ + "/Notes.zip\n" + out_ + "/Other.zip\n"));
-  // A name may hold a line break when the list is NUL-separated.
-  dir_.Write("src/Two\nLines/t.txt", "t");
-  dir_.Write("list0", dir_.str() + "/src/Two\nLines" + std::string(1, '\0') + Notes() + std::string(1, '\0'));
+  // A name may hold a line break when the list is NUL-separated (Windows
+  // names hold none: there a space stands in the list's first name).
+#ifdef _WIN32
+  const std::string odd = "Two Lines", shown = "Two Lines";
+#else
+  const std::string odd = "Two\nLines", shown = "Two\\nLines";
+#endif
+  dir_.Write("src/" + odd + "/t.txt", "t");
+  dir_.Write("list0", dir_.str() + "/src/" + odd + std::string(1, '\0') + Notes() + std::string(1, '\0'));
   auto nul = Cli({"-o", out_ + "/nul", "--from0", dir_.str() + "/list0"});
   EXPECT_EQ(nul.exitCode, 0) << nul.err;
-  // Standard output shows the line break escaped, one path a line.
-  EXPECT_EQ(nul.out, Native(out_ + "/nul/Two\\nLines.zip\n" + out_ + "/nul/Notes.zip\n"));
-  EXPECT_TRUE(SevenZipAccepts(out_ + "/nul/Two\nLines.zip"));
+  // Standard output shows a line break escaped, one path a line.
+  EXPECT_EQ(nul.out, Native(out_ + "/nul/" + shown + ".zip\n" + out_ + "/nul/Notes.zip\n"));
+  EXPECT_TRUE(SevenZipAccepts(out_ + "/nul/" + odd + ".zip"));
 #ifndef _WIN32
   CommandResult piped = RunTool({"sh", "-c", "printf '%s\\n' \"$1\" | \"$2\" -o \"$3\" --from -", "sh",
                                  Notes(), CLI_PATH, out_ + "/stdin"});
