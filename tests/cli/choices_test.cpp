@@ -143,11 +143,11 @@ TEST_F(CliChoices, FolderListsFromAFileFromStandardInputAndNulSeparated) {
 #endif
   dir_.Write("src/" + odd + "/t.txt", "t");
   dir_.Write("list0", dir_.str() + "/src/" + odd + std::string(1, '\0') + Notes() + std::string(1, '\0'));
-  auto nul = Cli({"-o", out_ + "/nul", "--from0", dir_.str() + "/list0"});
+  auto nul = Cli({"-o", out_ + "/zeros", "--from0", dir_.str() + "/list0"});
   EXPECT_EQ(nul.exitCode, 0) << nul.err;
   // Standard output shows a line break escaped, one path a line.
-  EXPECT_EQ(nul.out, Native(out_ + "/nul/" + shown + ".zip\n" + out_ + "/nul/Notes.zip\n"));
-  EXPECT_TRUE(SevenZipAccepts(out_ + "/nul/" + odd + ".zip"));
+  EXPECT_EQ(nul.out, Native(out_ + "/zeros/" + shown + ".zip\n" + out_ + "/nul/Notes.zip\n"));
+  EXPECT_TRUE(SevenZipAccepts(out_ + "/zeros/" + odd + ".zip"));
 #ifndef _WIN32
   CommandResult piped = RunTool({"sh", "-c", "printf '%s\\n' \"$1\" | \"$2\" -o \"$3\" --from -", "sh",
                                  Notes(), CLI_PATH, out_ + "/stdin"});
