@@ -146,7 +146,7 @@ TEST_F(CliChoices, FolderListsFromAFileFromStandardInputAndNulSeparated) {
   auto nul = Cli({"-o", out_ + "/zeros", "--from0", dir_.str() + "/list0"});
   EXPECT_EQ(nul.exitCode, 0) << nul.err;
   // Standard output shows a line break escaped, one path a line.
-  EXPECT_EQ(nul.out, Native(out_ + "/zeros/" + shown + ".zip\n" + out_ + "/nul/Notes.zip\n"));
+  EXPECT_EQ(nul.out, Native(out_ + "/zeros/" + shown + ".zip\n" + out_ + "/zeros/Notes.zip\n"));
   EXPECT_TRUE(SevenZipAccepts(out_ + "/zeros/" + odd + ".zip"));
 #ifndef _WIN32
   CommandResult piped = RunTool({"sh", "-c", "printf '%s\\n' \"$1\" | \"$2\" -o \"$3\" --from -", "sh",
